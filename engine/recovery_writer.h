@@ -38,6 +38,20 @@ inline constexpr std::uint32_t kRecoveryDefaultOptions = 0x111;
 inline constexpr std::size_t kRecoveryTargetCapacity = 4096;  // units, NUL included
 inline constexpr std::uint64_t kRecoveryPieceSize = 0x200000;
 
+// How a copy ended, in RecoveryRequest.Outcome once it has: what a caller needs to tell a
+// whole file from a cut or empty one without guessing from the output's length.
+enum RecoveryOutcome : std::uint32_t {
+    kRecoveryWhole = 0,            // every byte of the size written (unreadable sectors inside as zeros)
+    kRecoveryDataEnded = 1,        // the data ends before the size (the drive's or volume's end, or the file's clusters)
+    kRecoveryTailUnreadable = 2,   // the last sectors could not be read: the file ends after its last readable byte
+    kRecoveryNothingReadable = 3,  // no sector of the file could be read: the output was deleted
+    kRecoveryStopped = 4,          // WorkFlag was cleared
+    kRecoveryWriteFailed = 5,      // a write to the target failed
+    kRecoveryNotCreated = 6,       // the target could not be created, or the request was refused
+};
+// RecoveryRequest.GuessedFromSector when no part of the file rests on a guessed chain.
+inline constexpr std::uint32_t kRecoveryNoGuess = 0xFFFFFFFF;
+
 #pragma pack(push, 1)
 // The request that DoFileRecovery takes from its caller (8228 bytes).
 struct RecoveryRequest {
@@ -49,7 +63,11 @@ struct RecoveryRequest {
     // Unreadable sectors of the file written as zeros: so far while the copy runs, the
     // file's total once it has ended.
     std::uint64_t UnreadableSectors;
-    std::uint8_t Reserved8216[8];
+    std::uint32_t Outcome;  // a RecoveryOutcome, once the copy has ended
+    // The first 512-byte unit of the file whose place on the drive was guessed (its
+    // cluster chain could not be read and was taken to go on in a row), kRecoveryNoGuess
+    // when none; the file's data from there on may be another file's.
+    std::uint32_t GuessedFromSector;
     std::uint32_t Percent;  // last percent posted; 100 once the copy loop has finished
 };
 #pragma pack(pop)
@@ -59,7 +77,8 @@ static_assert(offsetof(RecoveryRequest, ProgressWindow) == 4);
 static_assert(offsetof(RecoveryRequest, TargetPath) == 8);
 static_assert(offsetof(RecoveryRequest, Record) == 8200);
 static_assert(offsetof(RecoveryRequest, UnreadableSectors) == 8208);
-static_assert(offsetof(RecoveryRequest, Reserved8216) == 8216);
+static_assert(offsetof(RecoveryRequest, Outcome) == 8216);
+static_assert(offsetof(RecoveryRequest, GuessedFromSector) == 8220);
 static_assert(offsetof(RecoveryRequest, Percent) == 8224);
 static_assert(sizeof(RecoveryRequest) == 8228);
 
