@@ -58,6 +58,7 @@ int CFAT::Initialize() {
         if (fat_.fillClusterMap(drive_->clusterMap())) {
             // Bit i is FAT cluster i, and cluster 2 starts the data area.
             drive_->SetClusterMapOrigin({geometry_->dataOffset / CDrive::kSectorSize, 2});
+            clusterUse_.emplace(drive_->clusterMap());
         } else {
             Log(kLogWarning, "CFAT.Initialize: no cluster map");
         }
@@ -127,8 +128,24 @@ void CFAT::fillRecord(std::size_t index) {
     record_.LastWriteTime = dosTime(entry.writeDate(), entry.writeTime());
     record_.LastAccessTime = dosTime(entry.accessDate(), 0);
     record_.Attributes = entry.attributes();
+    if (chainGone(record_)) record_.OverwriteEstimate = overwriteEstimate(key, record_.Size);
     name_ = table_.name(index);
     record_.Name = name_.c_str();
+}
+
+bool CFAT::chainGone(const FoundFileRecord& record) const {
+    // A file of a deleted folder whose own entry is live keeps its chain.
+    return (record.Flags & kFileDeleted) && record.RecordNumber <= 0xFFFFFFFF &&
+           !table_.hasLiveEntry(static_cast<std::uint32_t>(record.RecordNumber), record.ParentNumber);
+}
+
+std::uint8_t CFAT::overwriteEstimate(std::uint32_t first, std::uint64_t size) const {
+    // Clusters 0 and 1 hold no data; the data area ends with the FAT's entries.
+    const std::uint32_t end = fat_.entryCount();
+    if (!clusterUse_ || first < 2 || first >= end) return 0;
+    const std::uint64_t clusters = (size + geometry_->bytesPerCluster - 1) / geometry_->bytesPerCluster;
+    const std::uint64_t inVolume = std::min<std::uint64_t>(clusters, end - first);
+    return overwritePercent(clusterUse_->inUse(first, inVolume), inVolume);
 }
 
 const char16_t* CFAT::GetFilePath(const FoundFileRecord* record) {
@@ -153,9 +170,7 @@ std::uint64_t CFAT::FileRead(const FileReadRequest& request) {
     FatReadMode mode = FatReadMode::Chain;
     if (record->Flags & kFileFoundBySignature) {
         mode = FatReadMode::Contiguous;
-    } else if ((record->Flags & kFileDeleted) && record->RecordNumber <= 0xFFFFFFFF &&
-               !table_.hasLiveEntry(static_cast<std::uint32_t>(record->RecordNumber), record->ParentNumber)) {
-        // A file of a deleted folder whose own entry is live keeps its chain.
+    } else if (chainGone(*record)) {
         mode = FatReadMode::FreeClusters;
     }
     const std::uint64_t got = data_->read(request, mode);

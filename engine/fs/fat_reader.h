@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/disk/cluster_use.h"
 #include "engine/disk/drive.h"
 #include "engine/fs/fat_data.h"
 #include "engine/fs/fat_directory.h"
@@ -43,12 +44,18 @@ private:
     // FAT copy 1, with what it cannot give taken from the other copies; never fails.
     void loadFat();
     void fillRecord(std::size_t index);
+    // A deleted file whose chain is gone: its data is looked for from its first cluster on.
+    bool chainGone(const FoundFileRecord& record) const;
+    // The percent of such a file's clusters, taken in a row from its first, that the FAT
+    // now gives to live files.
+    std::uint8_t overwriteEstimate(std::uint32_t first, std::uint64_t size) const;
 
     CDrive* drive_;
     std::optional<FatGeometry> geometry_;
     FatTable fat_;
     FatDirectoryTable table_;
     std::unique_ptr<FatFileData> data_;
+    std::optional<ClusterUse> clusterUse_;
     std::size_t cursor_ = 0;
     FoundFileRecord record_;
     std::u16string name_;

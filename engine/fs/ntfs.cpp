@@ -50,7 +50,7 @@ int CNTFS::Initialize() {
         pathFile_ = std::make_unique<CNTFile>(*this);
         folders_ = std::make_unique<FolderPaths>(
             DriveRoot(), [this](std::uint64_t number) { return ReadFolder(number); });
-        LoadClustersBitmap();
+        if (LoadClustersBitmap()) clusterUse_.emplace(drive_->clusterMap());
         return static_cast<int>(static_cast<std::uint32_t>(totalMftRecords_));
     } catch (...) {
         Log(kLogError, "CNTFS.Initialize except");

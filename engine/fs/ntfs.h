@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/disk/cluster_use.h"
 #include "engine/disk/drive.h"
 #include "engine/fs/ntfs_boot.h"
 #include "engine/fs/ntfs_file.h"
@@ -100,6 +101,8 @@ private:
     std::optional<ntfs::FolderRecord> ReadFolder(std::uint64_t number);
     void FillFromRecord(std::uint64_t number, const std::uint8_t* raw, CNTFile& file,
                         FoundFileRecord& record, std::u16string& nameStorage) const;
+    // The percent of a deleted file's clusters that $Bitmap now gives to live files.
+    std::uint8_t OverwriteEstimate(const CNTFile& file) const;
     std::u16string DriveRoot() const;
     std::uint64_t ReadSignatureHit(const FileReadRequest& request) const;
     std::shared_ptr<const CNTFile> ParsedForRead(const FoundFileRecord& record) const;
@@ -118,6 +121,7 @@ private:
     RecordWindow window_;
     std::unique_ptr<CNTFile> pathFile_;
     std::unique_ptr<ntfs::FolderPaths> folders_;
+    std::optional<ClusterUse> clusterUse_;
 
     mutable std::mutex readCacheLock_;
     mutable std::vector<ReadCacheEntry> readCache_;  // most recent first

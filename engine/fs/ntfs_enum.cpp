@@ -29,6 +29,20 @@ void CNTFS::FillFromRecord(std::uint64_t number, const std::uint8_t* raw, CNTFil
         });
     }
     if (!file.GetInfo(&record, nameStorage)) record.Flags |= kFileDamaged;
+    if (record.Flags & kFileDeleted) record.OverwriteEstimate = OverwriteEstimate(file);
+}
+
+std::uint8_t CNTFS::OverwriteEstimate(const CNTFile& file) const {
+    if (!clusterUse_) return 0;
+    // The runs lie inside the volume, as decoding bounds them; sparse ones hold no clusters.
+    std::uint64_t total = 0;
+    std::uint64_t inUse = 0;
+    for (const DataRun& run : file.Runs()) {
+        if (run.sparse) continue;
+        total += run.clusterCount;
+        inUse += clusterUse_->inUse(run.clusterBegin, run.clusterCount);
+    }
+    return overwritePercent(inUse, total);
 }
 
 FoundFileRecord* CNTFS::FileGetNext() {

@@ -95,6 +95,15 @@ public:
                       image_.begin() + static_cast<long>(fatOffset(copy + 1)), 0);
         }
     }
+    // Sets the FAT entries of `count` clusters from `first` to `value` in both copies: 0 frees
+    // them, an end mark gives them to a live file.
+    void setClusters(std::uint32_t first, std::uint32_t count, std::uint32_t value) {
+        for (std::uint32_t cluster = first; cluster < first + count; ++cluster) setNext(cluster, value);
+    }
+    // The size field of the entry of the file that starts at `firstCluster`.
+    void setSize(std::uint32_t firstCluster, std::uint32_t size) {
+        engine::storeLittleEndian<std::uint32_t>(image_.data() + entryOffsets_.at(firstCluster) + 28, size);
+    }
     // Writes each sector's number (64-bit, little-endian) at its start, from `cluster` on.
     void numberSectorsFrom(std::uint32_t cluster) {
         for (std::uint64_t sector = clusterOffset(cluster) / 512; sector < image_.size() / 512; ++sector) {

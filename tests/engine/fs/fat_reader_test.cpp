@@ -9,6 +9,7 @@
 #include "engine/exports.h"
 #include "engine/fs/fat_reader.h"
 #include "engine/fs/fat_fixture.h"
+#include "engine/fs/fat_image_builder.h"
 #include "platform/time.h"
 
 namespace {
@@ -169,6 +170,37 @@ TEST(FatImages, ALiveFolderInADeletedFolderIsReadAlongItsWholeChain) {
         EXPECT_EQ(+record.ParentNumber, +sub.RecordNumber) << path;
     }
     EXPECT_EQ(files, 70u);
+}
+
+// A deleted file says how much of its place, taken in a row from its first cluster, the FAT
+// now gives to live files; a live file, and a deleted one whose clusters are free, say 0.
+TEST(FatImages, DeletedFilesTellHowMuchOfThemLiveFilesNowHold) {
+    fattest::Fat32Builder volume(40, 1);
+    constexpr std::uint32_t kRoot = fattest::Fat32Builder::kRootCluster;
+    const std::uint32_t freed = volume.addFile(kRoot, "FREED   JPG", 4 * 512);
+    const std::uint32_t partly = volume.addFile(kRoot, "PARTLY  JPG", 4 * 512);
+    volume.addFile(kRoot, "LIVE    JPG", 2 * 512);
+    const std::uint32_t taken = volume.addFile(kRoot, "TAKEN   JPG", 3 * 512 - 100);
+    const std::uint32_t pastEnd = volume.addFile(kRoot, "PASTEND JPG", 2 * 512);
+    for (const std::uint32_t first : {freed, partly, taken, pastEnd}) volume.markDeleted(first);
+    volume.setClusters(freed, 4, 0);
+    volume.setClusters(partly, 4, 0);
+    volume.setClusters(partly + 2, 1, 0x0FFFFFFF);
+    // A size past the volume's end counts the clusters up to it: 1 of 26 is in use.
+    volume.setClusters(pastEnd, 2, 0);
+    volume.setSize(pastEnd, 0xFFFFFF00);
+    volume.setClusters(41, 1, 0x0FFFFFFF);
+
+    MemoryDrive drive(std::move(volume.image()), kFileSystemFat32);
+    CFAT reader(&drive);
+    ASSERT_GT(reader.Initialize(), 0);
+    const auto listed = fattest::listByPath(reader);
+    const std::map<std::string, int> expected{
+        {"_REED.JPG", 0}, {"_ARTLY.JPG", 25}, {"LIVE.JPG", 0}, {"_AKEN.JPG", 100}, {"_ASTEND.JPG", 4}};
+    for (const auto& [name, percent] : expected) {
+        ASSERT_TRUE(listed.contains(name)) << name;
+        EXPECT_EQ(+listed.at(name).OverwriteEstimate, percent) << name;
+    }
 }
 
 TEST(FatImages, TruncatedOrUnreadableDrivesFailSafely) {

@@ -229,6 +229,43 @@ TEST_F(NtfsReaderTest, FileGetInfoFillsItsOwnRecord) {
     EXPECT_STREQ(GetLastErrorString(), "Can't read file record 40");
 }
 
+// A deleted file's clusters that $Bitmap now marks in use, in percent of its clusters on
+// disk, in the listing and in FileGetInfo alike.
+TEST_F(NtfsReaderTest, DeletedFilesTellHowMuchOfThemLiveFilesNowHold) {
+    const auto at = static_cast<std::int64_t>(volume_.firstDataCluster());
+    struct Case {
+        std::uint16_t flags;
+        std::vector<std::pair<std::uint64_t, std::int64_t>> runs;  // none: resident data
+        int percent;
+    };
+    const std::vector<Case> cases{
+        {ntfs::kRecordInUse, {{4, at}}, 0},  // the live file that holds clusters at..at+3
+        {0, {{4, at + 2}}, 50},
+        {0, {{4, at + 10}}, 0},
+        {0, {{2, -1}, {2, at + 1}}, 100},  // sparse clusters are none of its own
+        {0, {{1, at + 3}, {2, at + 20}}, 34},
+        {0, {}, 0},
+    };
+    volume_.markInUse(static_cast<std::uint64_t>(at), 4);
+    for (std::uint32_t k = 0; k < cases.size(); ++k) {
+        RecordBuilder record = volume_.record(16 + k, cases[k].flags).fileName(5, u"f.jpg");
+        if (cases[k].runs.empty()) {
+            record.residentData({1, 2, 3});
+        } else {
+            record.nonResidentData(encodeRuns(cases[k].runs), 4 * 4096, 4 * 4096);
+        }
+        volume_.putRecord(16 + k, record);
+    }
+    open();
+    std::map<std::uint64_t, int> listed;
+    for (const FoundFileRecord& record : enumerate()) listed[+record.RecordNumber] = record.OverwriteEstimate;
+    for (std::uint32_t k = 0; k < cases.size(); ++k) {
+        EXPECT_EQ(listed[16 + k], cases[k].percent) << k;
+        FoundFileRecord info{};
+        EXPECT_EQ(+ntfs_->FileGetInfo(16 + k, info)->OverwriteEstimate, cases[k].percent) << k;
+    }
+}
+
 TEST_F(NtfsReaderTest, PathsThroughFoldersAndBrokenChainsAsLostFolders) {
     volume_ = VolumeBuilder(4096, 1024, 256, 48);
     const struct {

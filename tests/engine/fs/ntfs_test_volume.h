@@ -276,6 +276,12 @@ public:
         return *this;
     }
 
+    // Marks `count` clusters from `lcn` in use in $Bitmap.
+    VolumeBuilder& markInUse(std::uint64_t lcn, std::uint64_t count) {
+        for (std::uint64_t c = lcn; c < lcn + count; ++c) image_[bitmapCluster_ * clusterSize_ + c / 8] |= 1 << (c % 8);
+        return *this;
+    }
+
     // The first cluster free for file data.
     std::uint64_t firstDataCluster() const { return firstDataCluster_; }
     std::uint64_t mirrorCluster() const { return mirrorCluster_; }
