@@ -1,10 +1,12 @@
 // FAT benchmarks, printed as figures:
 //  1. enumerating a FAT32 volume of 100,000 entries from an image file, every path included,
 //     against `fls -r -p` of The Sleuth Kit on the same image in the same run;
-//  2. recovering a 1 GiB file from an image file in page cache through the exports (the
+//  2. enumerating a card of 100,000 deleted photos, half of whose clusters live files now
+//     hold, each claiming 3 MiB, so that every entry is weighed against the cluster map;
+//  3. recovering a 1 GiB file from an image file in page cache through the exports (the
 //     best of five copies, each before and after its sync), against `cp` of the same image
 //     on the same machine.
-// Usage: fat_bench [work-folder] [recovery] (default /tmp; "recovery" runs only the second);
+// Usage: fat_bench [work-folder] [recovery] (default /tmp; "recovery" runs only the last);
 // the work folder needs about 3 GiB.
 
 #include <fcntl.h>
@@ -114,6 +116,39 @@ double timeListing(const std::string& imagePath, std::size_t& listed) {
     return secondsSince(start);
 }
 
+void writeImage(const std::vector<std::uint8_t>& image, const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file || std::fwrite(image.data(), 1, image.size(), file) != image.size()) std::abort();
+    std::fclose(file);
+}
+
+void benchDeletedCard(const std::filesystem::path& folder) {
+    constexpr std::uint32_t kFolders = 100;
+    constexpr std::uint32_t kFilesPerFolder = 1000;
+    constexpr std::uint32_t kFileBytes = 1024;
+    fattest::Fat32Builder volume(kFolders * (kFilesPerFolder * 2 + kFilesPerFolder / 16 + 2) + 16, 1);
+    char name[12];
+    for (std::uint32_t k = 0; k < kFolders; ++k) {
+        std::snprintf(name, sizeof name, "DIR%05u   ", k);
+        const std::uint32_t inside = volume.addFolder(fattest::Fat32Builder::kRootCluster, name);
+        for (std::uint32_t file = 0; file < kFilesPerFolder; ++file) {
+            std::snprintf(name, sizeof name, "P%07uJPG", file);
+            const std::uint32_t first = volume.addFile(inside, name, kFileBytes);
+            volume.markDeleted(first);
+            volume.setSize(first, 3 << 20);
+            if (file % 2 == 0) volume.setClusters(first, 2, 0);
+        }
+    }
+    const std::string imagePath = (folder / "fat_bench_deleted.img").string();
+    writeImage(volume.image(), imagePath);
+    std::size_t listed = 0;
+    timeListing(imagePath, listed);
+    const double seconds = timeListing(imagePath, listed);
+    std::printf("deleted card with paths: %zu entries in %.3f s (%.0f entries/s)\n", listed, seconds,
+                static_cast<double>(listed) / seconds);
+    std::filesystem::remove(imagePath);
+}
+
 void benchEnumeration(const std::filesystem::path& folder) {
     constexpr std::uint32_t kFolders = 100;
     constexpr std::uint32_t kFilesPerFolder = 1000;
@@ -128,12 +163,7 @@ void benchEnumeration(const std::filesystem::path& folder) {
         }
     }
     const std::string imagePath = (folder / "fat_bench_list.img").string();
-    {
-        FILE* file = std::fopen(imagePath.c_str(), "wb");
-        const std::vector<std::uint8_t>& image = volume.image();
-        if (!file || std::fwrite(image.data(), 1, image.size(), file) != image.size()) std::abort();
-        std::fclose(file);
-    }
+    writeImage(volume.image(), imagePath);
     const std::string peer = "fls -r -p -f fat32 '" + imagePath + "' > /dev/null";
     std::size_t listed = 0;
     // Both once to warm the page cache, then timed.
@@ -233,7 +263,10 @@ void benchRecovery(const std::filesystem::path& folder) {
 
 int main(int argc, char** argv) {
     const std::filesystem::path folder = argc > 1 ? argv[1] : "/tmp";
-    if (argc <= 2 || std::string(argv[2]) != "recovery") benchEnumeration(folder);
+    if (argc <= 2 || std::string(argv[2]) != "recovery") {
+        benchEnumeration(folder);
+        benchDeletedCard(folder);
+    }
     benchRecovery(folder);
     return 0;
 }
