@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/exports.h"
 #include "platform/handles.h"
 #include "wizard/bridge/engine_api.h"
 #include "wizard/model/found_files/base_element.h"
@@ -42,7 +43,6 @@ public:
     void CountRecovered(bool, const TBaseElement&) override { ++recovered; }
     int& FileExistsAnswer() override { return answer; }
     EngineSettings& EngineRecord() override { return settings; }
-    std::uint64_t ReadErrorsReported() override { return 0; }
     bool OnSourceDrive(const struct stat&) override { return false; }
     QWidget* DialogOwner() override { return nullptr; }
 
@@ -86,7 +86,7 @@ double EngineAlone(Files& files, const fs::path& folder) {
     for (std::size_t i = 0; i < files.elements.size(); ++i) {
         const std::u16string path =
             (QString::fromStdString(folder.string()) + QStringLiteral("/e%1").arg(i)).toStdU16String();
-        HANDLE thread = engine().FileRecovery(path.c_str(), 0, files.elements[i]->EngineRecord());
+        HANDLE thread = FileRecovery(path.c_str(), 0, files.elements[i]->EngineRecord());
         WaitForSingleObject(thread, INFINITE);
         CloseHandle(thread);
     }

@@ -9,7 +9,7 @@ namespace {
 const EngineApi kRealEngine{
     Library_Initialize,    DrivesRescan,        DriveGetCount,    DriveGetInformation,
     DriveInitialize,       FileGetNext,         FileGetPath,      FileGetInfo,
-    DriveSearchSignatures, FileGetThumbnail,    FileOpenViewer,   FileRecovery,
+    DriveSearchSignatures, FileGetThumbnail,    FileOpenViewer,   DoFileRecovery,
     GetLastErrorString,
 };
 

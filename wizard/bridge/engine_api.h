@@ -8,6 +8,8 @@
 #include "engine/records.h"
 #include "platform/win_types.h"
 
+struct RecoveryRequest;
+
 struct EngineApi {
     int (*Library_Initialize)(const char16_t* registryKey);
     HANDLE (*DrivesRescan)(HWND driveFoundWindow);
@@ -20,8 +22,9 @@ struct EngineApi {
     HANDLE (*DriveSearchSignatures)();
     HBITMAP (*FileGetThumbnail)(FoundFileRecord* record);
     int (*FileOpenViewer)(FoundFileRecord* record);
-    HANDLE (*FileRecovery)(const char16_t* targetPath, HWND progressWindow,
-                           FoundFileRecord* record);
+    // Copies the request's record on the calling thread and says in the request how the
+    // copy ended.
+    int (*DoFileRecovery)(RecoveryRequest* request);
     const char* (*GetLastErrorString)();
 };
 

@@ -6,12 +6,11 @@
 
 #include <cstring>
 
-#include "platform/handles.h"
 #include "wizard/bridge/busy_gate.h"
-#include "wizard/bridge/engine_api.h"
-#include "wizard/bridge/pumping_wait.h"
+#include "engine/recovery_writer.h"
 #include "wizard/forms/recovery/recover_form.h"
 #include "wizard/model/found_files/base_element.h"
+#include "wizard/recovery/engine_copy.h"
 #include "wizard/recovery/file_name_rules.h"
 #include "wizard/recovery/recovery_texts.h"
 #include "wizard/recovery/source_check.h"
@@ -27,6 +26,8 @@ bool DontAskProbableSize = false;
 namespace {
 
 constexpr int kFileExistsAsk = 7;
+// The engine names a place in a file in units of this many bytes.
+constexpr std::int64_t kEngineUnitBytes = 512;
 
 QString ElementName(const TBaseElement& element) { return QString::fromStdString(element.Name()); }
 
@@ -42,10 +43,24 @@ private:
     TRecoveringFilesForm& progress_;
 };
 
-// Waits for the engine's copy while the windows stay alive; a wait refused because
-// another long action pumps blocks instead, as the copy only posts.
-void WaitForCopy(HANDLE thread) {
-    if (pumpingWait(thread) == PumpingWaitResult::Refused) WaitForSingleObject(thread, INFINITE);
+// The engine's copy of `record` into `target`, its progress posted to `window`: the
+// request as the engine left it. One that never ran says nothing was written.
+std::unique_ptr<RecoveryRequest> CopyThroughEngine(const FoundFileRecord& record, const std::u16string& target,
+                                                   HWND window) {
+    auto request = std::make_unique<RecoveryRequest>();
+    request->Outcome = kRecoveryNotCreated;
+    request->GuessedFromSector = kRecoveryNoGuess;
+    if (target.empty() || target.size() >= kRecoveryTargetCapacity) return request;
+    request->Options = kRecoveryDefaultOptions;
+    request->ProgressWindow = window;
+    std::copy(target.begin(), target.end(), request->TargetPath);
+    // Read by the engine during the call; the name is not its business.
+    FoundFileRecord copy = record;
+    copy.Name = nullptr;
+    request->Record = &copy;
+    if (!RunEngineCopy(*request)) request->Outcome = kRecoveryNotCreated;
+    request->Record = nullptr;
+    return request;
 }
 
 }  // namespace
@@ -105,10 +120,8 @@ bool RecoveryFlow::DoRealRecovery(bool fileSystemList) {
                 break;
             }
             // A file that was not written keeps its bar where the copy left it.
-            if (outcome == FileOutcome::Recovered) {
-                progress.FinishFile();
-                host_.CountRecovered(fileSystemList, *element);
-            }
+            if (outcome == FileOutcome::Recovered || outcome == FileOutcome::Overwritten) progress.FinishFile();
+            if (outcome == FileOutcome::Recovered) host_.CountRecovered(fileSystemList, *element);
             ++done;
             QCoreApplication::processEvents();
         }
@@ -191,48 +204,70 @@ RecoveryFlow::FileOutcome RecoveryFlow::Write(TBaseElement& element, const Place
         NotWritten(progress, RecoveryLine(kRecoveryTargetChanged, file.realPath()), RecoveryLine(kReasonReplaced));
         return FileOutcome::NotRecovered;
     }
-    const std::u16string path = file.enginePath();
-    const std::uint64_t readErrorsBefore = host_.ReadErrorsReported();
-    HANDLE thread = engine().FileRecovery(path.c_str(), progress.ProgressWindow(), element.EngineRecord());
-    if (!thread) {
-        // Nothing was written: an earlier file taken over is as it was.
-        placement_->DropEmpty(file);
-        NotWritten(progress, RecoveryLine(kRecoveryNotWritten, file.realPath()), RecoveryLine(kReasonNothingWritten));
-        return FileOutcome::NotRecovered;
-    }
-    WaitForCopy(thread);
-    CloseHandle(thread);
-
-    // Judged by what is on disk: the engine's result does not tell a cut file from a
-    // whole one. Sectors it could not read are zeros in a file of the full size.
-    const std::uint64_t unreadable = progress.UnreadableSectors();
-    const std::uint64_t expected = element.Record().Size;
-    const std::optional<std::uint64_t> written = placement_->WrittenSize(file);
-    if (written == expected) {
-        if (unreadable > 0) progress.Log(RecoveryLine(kRecoveryUnreadable, file.realPath(), unreadable));
-        tally_.CountWritten(unreadable);
-        return FileOutcome::Recovered;
-    }
-    if (!written || *written == 0) {
-        placement_->DropEmpty(file);
-        NotWritten(progress, RecoveryLine(kRecoveryNotWritten, file.realPath()), RecoveryLine(kReasonNothingWritten));
-    } else if (*written < expected && progress.AbortRequested()) {
-        NotWritten(progress, RecoveryLine(kRecoveryIncomplete, file.realPath()), RecoveryLine(kReasonAborted));
-    } else if (*written < expected && host_.ReadErrorsReported() > readErrorsBefore) {
-        // The engine ends a file after its last readable byte: everything it could read is
-        // there, as with unreadable sectors written as zeros.
-        progress.Log(RecoveryLine(kRecoveryCutAtEnd, file.realPath(),
-                                  FormatNumberText(static_cast<std::int64_t>(*written)),
-                                  FormatNumberText(static_cast<std::int64_t>(expected))));
-        tally_.CountWritten(unreadable, true);
-        return FileOutcome::Recovered;
-    } else {
-        NotWritten(progress,
-                   RecoveryLine(kRecoveryCut, file.realPath(), FormatNumberText(static_cast<std::int64_t>(*written)),
-                                FormatNumberText(static_cast<std::int64_t>(expected))),
-                   RecoveryLine(kReasonIncomplete));
+    const std::unique_ptr<RecoveryRequest> copy =
+        CopyThroughEngine(element.Record(), file.enginePath(), progress.ProgressWindow());
+    progress.HandleQueuedProgress();
+    const QString path = file.realPath();
+    // Each file counts by what the engine says of its copy, not by read errors that
+    // arrived meanwhile (a thumbnail read, a hole inside the file) or by its length.
+    switch (copy->Outcome) {
+        case kRecoveryWhole:
+        case kRecoveryTailUnreadable:
+            return Written(element, file, *copy, progress);
+        case kRecoveryDataEnded:
+            NotWritten(progress,
+                       RecoveryLine(kRecoveryCut, path, WrittenBytesText(file),
+                                    FormatNumberText(static_cast<std::int64_t>(element.Record().Size))),
+                       RecoveryLine(kReasonIncomplete));
+            break;
+        case kRecoveryNothingReadable:
+            placement_->DropEmpty(file);
+            NotWritten(progress, RecoveryLine(kRecoveryNoSectorRead, path), RecoveryLine(kReasonUnreadable));
+            break;
+        case kRecoveryStopped:
+            placement_->DropEmpty(file);
+            NotWritten(progress, RecoveryLine(kRecoveryIncomplete, path), RecoveryLine(kReasonAborted));
+            break;
+        case kRecoveryWriteFailed:
+            NotWritten(progress, RecoveryLine(kRecoveryNotWritten, path), RecoveryLine(kReasonWriteFailed));
+            break;
+        default:
+            // Nothing was written: an earlier file taken over is as it was.
+            placement_->DropEmpty(file);
+            NotWritten(progress, RecoveryLine(kRecoveryNotWritten, path), RecoveryLine(kReasonNothingWritten));
+            break;
     }
     return FileOutcome::NotRecovered;
+}
+
+RecoveryFlow::FileOutcome RecoveryFlow::Written(const TBaseElement& element, const PlacedFile& file,
+                                                const RecoveryRequest& copy, TRecoveringFilesForm& progress) {
+    const QString path = file.realPath();
+    const bool cutAtEnd = copy.Outcome == kRecoveryTailUnreadable;
+    if (cutAtEnd) {
+        // Everything the engine could read is there, as with sectors written as zeros.
+        progress.Log(RecoveryLine(kRecoveryCutAtEnd, path, WrittenBytesText(file),
+                                  FormatNumberText(static_cast<std::int64_t>(element.Record().Size))));
+    } else if (copy.UnreadableSectors > 0) {
+        progress.Log(RecoveryLine(kRecoveryUnreadable, path, copy.UnreadableSectors));
+    }
+    const bool guessed = copy.GuessedFromSector != kRecoveryNoGuess;
+    if (guessed) {
+        progress.Log(RecoveryLine(kRecoveryGuessed, path,
+                                  FormatNumberText(std::int64_t{copy.GuessedFromSector} * kEngineUnitBytes)));
+    }
+    if (element.IsOverwritten()) {
+        // Written as asked, but its bytes are likely another file's: not a recovered file.
+        progress.Log(RecoveryLine(kRecoveryOverwritten, path, static_cast<int>(element.Record().OverwriteEstimate)));
+        tally_.CountOverwritten();
+        return FileOutcome::Overwritten;
+    }
+    tally_.CountWritten(copy.UnreadableSectors, cutAtEnd, guessed);
+    return FileOutcome::Recovered;
+}
+
+QString RecoveryFlow::WrittenBytesText(const PlacedFile& file) const {
+    return FormatNumberText(static_cast<std::int64_t>(placement_->WrittenSize(file).value_or(0)));
 }
 
 void RecoveryFlow::NotWritten(TRecoveringFilesForm& progress, const QString& line, const QString& reason) {

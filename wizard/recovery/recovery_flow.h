@@ -21,6 +21,7 @@
 #include "wizard/recovery/recovery_tally.h"
 
 class QWidget;
+struct RecoveryRequest;
 class TBaseElement;
 
 // The program-wide "don't ask for probable sizes again" of this program run; never stored.
@@ -37,10 +38,6 @@ public:
     virtual int& FileExistsAnswer() = 0;
     // The settings record whose WorkFlag the engine's copy reads.
     virtual EngineSettings& EngineRecord() = 0;
-    // How many failed reads the engine has reported while no scan ran, reports still
-    // queued counted first: a copy that ends short after new ones lost the unreadable
-    // sectors at its end.
-    virtual std::uint64_t ReadErrorsReported() = 0;
     // Whether writing at a place of that status would write onto the drive being
     // recovered (see source_check.h).
     virtual bool OnSourceDrive(const struct stat& target) = 0;
@@ -56,6 +53,7 @@ class RecoveryFlow {
 public:
     enum class FileOutcome {
         Recovered,     // written whole, unreadable sectors as zeros or cut off at the end
+        Overwritten,   // written, but other files now hold part of its clusters: not recovered
         NotRecovered,  // skipped, failed or cut; the run goes on
         EndRun,        // the user ended the run, or the target cannot be used (then no
                        // file left in the run can be written)
@@ -91,6 +89,10 @@ private:
     std::optional<PlacedFile> PlaceChosen(const std::shared_ptr<const RecoveryFolder>& folder,
                                           const std::string& name, TRecoveringFilesForm& progress);
     FileOutcome Write(TBaseElement& element, const PlacedFile& file, TRecoveringFilesForm& progress);
+    // A copy that the engine says was written: logged and counted by its kind.
+    FileOutcome Written(const TBaseElement& element, const PlacedFile& file, const RecoveryRequest& copy,
+                        TRecoveringFilesForm& progress);
+    QString WrittenBytesText(const PlacedFile& file) const;
     // The file `path` could not be created, for the reason errno gives.
     void NotCreated(const QString& path, TRecoveringFilesForm& progress);
     // Logs `line` and counts the file as not written for `reason`.

@@ -25,10 +25,11 @@ QString RecoveryTally::Reasons::Text() const {
     return reasons.join(QStringLiteral(", "));
 }
 
-void RecoveryTally::CountWritten(std::uint64_t unreadableSectors, bool cutAtEnd) {
+void RecoveryTally::CountWritten(std::uint64_t unreadableSectors, bool cutAtEnd, bool guessed) {
     ++written_;
     if (unreadableSectors > 0) ++zeroFilled_;
     if (cutAtEnd) ++cutAtEnd_;
+    if (guessed) ++guessed_;
 }
 
 void RecoveryTally::CountNotWritten(const QString& reason, int files) { notWritten_.Add(reason, files); }
@@ -39,6 +40,8 @@ QString RecoveryTally::Summary(int selected) const {
     QStringList parts{RecoveryLine(kRecoverySummary, written_, selected)};
     if (zeroFilled_ > 0) parts << RecoveryLine(kRecoverySummaryUnreadable, zeroFilled_);
     if (cutAtEnd_ > 0) parts << RecoveryLine(kRecoverySummaryCutAtEnd, cutAtEnd_);
+    if (guessed_ > 0) parts << RecoveryLine(kRecoverySummaryGuessed, guessed_);
+    if (overwritten_ > 0) parts << RecoveryLine(kRecoverySummaryOverwritten, overwritten_);
     if (notWritten_.total > 0) {
         parts << RecoveryLine(kRecoverySummaryNotWritten, notWritten_.total, notWritten_.Text());
     }

@@ -41,6 +41,15 @@ inline constexpr RecoveryText kRecoveryUnreadable{
     "strRecoveryUnreadable", "WARNING: File %s recovered with %d unreadable sectors, filled with zeros"};
 inline constexpr RecoveryText kRecoveryCutAtEnd{
     "strRecoveryCutAtEnd", "WARNING: File %s recovered up to the unreadable sectors at its end: %s of %s bytes"};
+inline constexpr RecoveryText kRecoveryNoSectorRead{
+    "strRecoveryNothingReadable", "ERROR: File %s was not recovered: none of its sectors could be read"};
+inline constexpr RecoveryText kRecoveryGuessed{
+    "strRecoveryGuessed",
+    "WARNING: File %s recovered, but from byte %s on its place on the drive was guessed: that part may hold "
+    "another file's data"};
+inline constexpr RecoveryText kRecoveryOverwritten{
+    "strRecoveryOverwritten",
+    "WARNING: File %s written, but other files now hold %d%% of its clusters: its data is likely theirs"};
 
 // The run's last line: what became of its files.
 inline constexpr RecoveryText kRecoverySummary{"strRecoverySummary", "Files recovered: %d of %d."};
@@ -48,6 +57,10 @@ inline constexpr RecoveryText kRecoverySummaryUnreadable{"strRecoverySummaryUnre
                                                          "With unreadable sectors filled with zeros: %d."};
 inline constexpr RecoveryText kRecoverySummaryCutAtEnd{"strRecoverySummaryCutAtEnd",
                                                        "Cut short by unreadable sectors at their end: %d."};
+inline constexpr RecoveryText kRecoverySummaryGuessed{"strRecoverySummaryGuessed",
+                                                      "Partly placed by a guess, may hold other data: %d."};
+inline constexpr RecoveryText kRecoverySummaryOverwritten{"strRecoverySummaryOverwritten",
+                                                          "Overwritten by other files: %d."};
 inline constexpr RecoveryText kRecoverySummaryNotWritten{"strRecoverySummaryNotWritten",
                                                          "Could not be written: %d (%s)."};
 inline constexpr RecoveryText kRecoverySummarySkipped{"strRecoverySummarySkipped", "Skipped: %d (%s)."};
@@ -60,6 +73,8 @@ inline constexpr RecoveryText kReasonReplaced{"strRecoveryReasonReplaced", "repl
 inline constexpr RecoveryText kReasonNothingWritten{"strRecoveryReasonNothingWritten", "nothing could be written"};
 inline constexpr RecoveryText kReasonAborted{"strRecoveryReasonAborted", "recovery aborted"};
 inline constexpr RecoveryText kReasonIncomplete{"strRecoveryReasonIncomplete", "incomplete"};
+inline constexpr RecoveryText kReasonUnreadable{"strRecoveryReasonUnreadable", "unreadable"};
+inline constexpr RecoveryText kReasonWriteFailed{"strRecoveryReasonWriteFailed", "write error"};
 // Where the user skipped a file, for that line.
 inline constexpr RecoveryText kReasonSkippedAtSize{"strRecoveryReasonSkippedAtSize", "when asked for its size"};
 

@@ -56,11 +56,6 @@ void ScanController::ScanDriveSectorsButtonStopClick() {
     RequestStop(context_.host.DriveSectorsHalf(), sectorsPage_);
 }
 
-std::uint64_t ScanController::ReadErrorsOutsideScans() {
-    HandleQueuedEngineMessages(context_.window);
-    return handlers_.ReadErrorsOutsideScans();
-}
-
 void ScanController::RequestStop(TWorkHalfState& half, TScanPageBase& page) {
     if (Settings().ConfirmationsScanAbort &&
         promptService().ask({Tr(u"Are you sure you want to stop scan?", u"strConfirmStopScan"),

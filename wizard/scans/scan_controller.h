@@ -29,10 +29,6 @@ public:
     void ScanFileSystemButtonStopClick();
     void ScanDriveSectorsButtonStopClick();
 
-    // The read errors the engine has reported while no scan ran, those still queued
-    // handled first.
-    std::uint64_t ReadErrorsOutsideScans();
-
 private:
     template <typename Scan>
     void RunReported(Scan& scan);

@@ -83,8 +83,6 @@ LRESULT ScanMessageHandlers::WMIoErrorReport(LPARAM block) {
         CountReadError(fileSystem, fileSystemPage_, report);
     } else if (sectors.ScanRunning) {
         CountReadError(sectors, sectorsPage_, report);
-    } else {
-        ++readErrorsOutsideScans_;
     }
     return 0;
 }

@@ -40,9 +40,6 @@ public:
     LRESULT WMSearchLogText(WPARAM text);
     LRESULT WMShowAbout();
 
-    // The read errors reported while no scan ran, in the order handled.
-    std::uint64_t ReadErrorsOutsideScans() const { return readErrorsOutsideScans_; }
-
 private:
     // True (and a running search told to stop) while the sector scan's stop is requested.
     bool StopIfRequested();
@@ -52,5 +49,4 @@ private:
     DriveSectorsScan& sectorScan_;
     TScanFileSystemPage& fileSystemPage_;
     TScanDriveSectorsPage& sectorsPage_;
-    std::uint64_t readErrorsOutsideScans_ = 0;
 };

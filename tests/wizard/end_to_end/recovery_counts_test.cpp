@@ -137,7 +137,7 @@ TEST_F(RecoveryCountsTest, FilesWithUnreadableSectorsAreRecoveredAndToldApart) {
     }
     EXPECT_EQ(fs::file_size(target() / "holes.jpg"), 9000u);
     EXPECT_EQ(fs::file_size(target() / "cut.jpg"), 4952u);
-    EXPECT_EQ(engine->calls("FileRecovery"), 12);
+    EXPECT_EQ(engine->calls("DoFileRecovery"), 12);
     walkTo(TMainForm::kFinishPage);
     expectFinishCounts(4, 3);
 }

@@ -12,6 +12,7 @@
 #include "engine/messages.h"
 #include "platform/handles.h"
 #include "platform/messages.h"
+#include "wizard/support/recovery_request_view.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ std::atomic<CopyEngine*> active{nullptr};
 CopyEngine::CopyEngine(EngineSettings& settings)
     : settings_(settings), table_([] {
           EngineApi api{};
-          api.FileRecovery = &CopyEngine::FileRecovery;
+          api.DoFileRecovery = &CopyEngine::DoFileRecovery;
           api.FileGetPath = &CopyEngine::FileGetPath;
           return api;
       }()),
@@ -64,45 +65,38 @@ const char16_t* CopyEngine::FileGetPath(FoundFileRecord* record) {
     return found == engine.paths.end() ? u"" : found->second.c_str();
 }
 
-HANDLE CopyEngine::FileRecovery(const char16_t* target, HWND window, FoundFileRecord* record) {
+int CopyEngine::DoFileRecovery(RecoveryRequest* request) {
     CopyEngine& engine = *active.load();
+    const RequestedCopy copy = RequestedCopyOf(*request);
     {
         std::lock_guard lock(engine.mutex_);
-        engine.calls_.push_back({QString::fromStdU16String(target).toStdString(), record->Size});
-    }
-    if (engine.refuseToStart) return nullptr;
-    auto job = std::make_unique<Job>(Job{&engine, target, window, *record});
-    {
-        std::lock_guard lock(engine.mutex_);
+        engine.calls_.push_back({QString::fromStdU16String(copy.target).toStdString(), copy.record.Size});
         ++engine.running_;
     }
-    HANDLE thread = CreateThread(nullptr, 0, &CopyEngine::Copy, job.get(), 0, nullptr);
-    if (thread) {
-        job.release();
+    if (engine.refuseToStart) {
+        AnswerRequest(*request, CopyEnd::NotCreated, 0);
     } else {
-        std::lock_guard lock(engine.mutex_);
-        --engine.running_;
+        engine.Run(*request);
     }
-    return thread;
-}
-
-DWORD CopyEngine::Copy(void* parameter) {
-    const std::unique_ptr<Job> job(static_cast<Job*>(parameter));
-    job->engine->Run(*job);
-    std::lock_guard lock(job->engine->mutex_);
-    --job->engine->running_;
-    job->engine->changed_.notify_all();
+    std::lock_guard lock(engine.mutex_);
+    --engine.running_;
+    engine.changed_.notify_all();
     return 0;
 }
 
-void CopyEngine::Run(const Job& job) {
+void CopyEngine::Run(RecoveryRequest& request) {
+    const RequestedCopy job = RequestedCopyOf(request);
     std::atomic_ref<std::int32_t>(settings_.WorkFlag).store(1);
     const std::string path = QString::fromStdU16String(job.target).toStdString();
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return;
+    if (fd < 0) {
+        AnswerRequest(request, CopyEnd::NotCreated, 0);
+        return;
+    }
     const std::uint64_t size = job.record.Size;
     std::vector<std::uint8_t> piece;
     std::size_t index = 0;
+    CopyEnd end = CopyEnd::Whole;
     for (std::uint64_t offset = 0; offset < size; offset += pieceSize, ++index) {
         if (index == holdBeforePiece) {
             std::unique_lock lock(mutex_);
@@ -112,9 +106,16 @@ void CopyEngine::Run(const Job& job) {
         }
         piece.resize(static_cast<std::size_t>(std::min(pieceSize, size - offset)));
         for (std::size_t i = 0; i < piece.size(); ++i) piece[i] = PatternByte(job.record.RecordNumber, offset + i);
-        if (::write(fd, piece.data(), piece.size()) != static_cast<ssize_t>(piece.size())) break;
-        PostMessageW(job.window, WM_ENGINE_RECOVERY_PROGRESS, 0, static_cast<LPARAM>(offset * 100 / size));
-        if (std::atomic_ref<std::int32_t>(settings_.WorkFlag).load() == 0) break;
+        if (::write(fd, piece.data(), piece.size()) != static_cast<ssize_t>(piece.size())) {
+            end = CopyEnd::WriteFailed;
+            break;
+        }
+        PostMessageW(job.progressWindow, WM_ENGINE_RECOVERY_PROGRESS, 0, static_cast<LPARAM>(offset * 100 / size));
+        if (std::atomic_ref<std::int32_t>(settings_.WorkFlag).load() == 0) {
+            end = CopyEnd::Stopped;
+            break;
+        }
     }
     ::close(fd);
+    AnswerRequest(request, end, 0);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// An engine stand-in for recovery runs: FileRecovery writes a known pattern of the
-// record's size into the target on a thread of its own, in pieces, posting the percent
-// after each piece and stopping once the WorkFlag reads 0, as the engine's writer does.
+// An engine stand-in for recovery runs: DoFileRecovery writes a known pattern of the
+// record's size into the target on the calling thread, in pieces, posting the percent
+// after each piece and stopping once the WorkFlag reads 0, as the engine's writer does,
+// and says in the request how the copy ended.
 // FileGetPath answers from a table. While it lives, engine() is its table.
 
 #include <atomic>
@@ -28,7 +29,7 @@ public:
 
     std::map<std::uint64_t, std::u16string> paths;  // by record number
     std::uint64_t pieceSize = 4096;
-    bool refuseToStart = false;  // FileRecovery returns a null handle
+    bool refuseToStart = false;  // DoFileRecovery refuses the request: nothing is created
     // Each copy stops before this piece until Release() (SIZE_MAX: never).
     std::size_t holdBeforePiece = SIZE_MAX;
 
@@ -43,16 +44,9 @@ public:
     std::vector<Call> Calls() const;
 
 private:
-    struct Job {
-        CopyEngine* engine;
-        std::u16string target;
-        HWND window;
-        FoundFileRecord record;
-    };
-    static HANDLE FileRecovery(const char16_t* target, HWND window, FoundFileRecord* record);
+    static int DoFileRecovery(RecoveryRequest* request);
     static const char16_t* FileGetPath(FoundFileRecord* record);
-    static DWORD Copy(void* parameter);
-    void Run(const Job& job);
+    void Run(RecoveryRequest& request);
 
     EngineSettings& settings_;
     mutable std::mutex mutex_;

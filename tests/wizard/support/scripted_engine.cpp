@@ -17,6 +17,7 @@
 #include "platform/handles.h"
 #include "platform/local_heap.h"
 #include "platform/messages.h"
+#include "wizard/support/recovery_request_view.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ _LDRIVE scriptedDrive(std::int32_t id, char letter, std::int32_t kind) {
 const EngineApi ScriptedEngine::kTable{
     libraryInitialize,     drivesRescan,     driveGetCount,  driveGetInformation,
     driveInitialize,       fileGetNext,      fileGetPath,    fileGetInfo,
-    driveSearchSignatures, fileGetThumbnail, fileOpenViewer, fileRecovery,
+    driveSearchSignatures, fileGetThumbnail, fileOpenViewer, doFileRecovery,
     getLastErrorString,
 };
 
@@ -262,49 +263,71 @@ int ScriptedEngine::fileOpenViewer(FoundFileRecord*) {
     return 1;
 }
 
-HANDLE ScriptedEngine::fileRecovery(const char16_t* targetPath, HWND progressWindow, FoundFileRecord* record) {
+int ScriptedEngine::doFileRecovery(RecoveryRequest* request) {
     ScriptedEngine& engine = active();
-    engine.count("FileRecovery");
-    if (!targetPath || !record || !engine.settings_) return nullptr;
-    engine.recoveryTarget_ = targetPath;
-    engine.recoveryWindow_ = progressWindow;
-    engine.recoveryRecord_ = *record;
-    return engine.startThread(&ScriptedEngine::recoveryBody);
-}
-
-void ScriptedEngine::recoveryBody() {
-    std::atomic_ref<std::int32_t> workFlag(settings_->WorkFlag);
+    engine.count("DoFileRecovery");
+    const RequestedCopy copy = RequestedCopyOf(*request);
+    if (!engine.settings_) {
+        AnswerRequest(*request, CopyEnd::NotCreated, 0);
+        return 0;
+    }
+    std::atomic_ref<std::int32_t> workFlag(engine.settings_->WorkFlag);
     workFlag.store(1);
-    const std::string path = QString::fromStdU16String(recoveryTarget_).toStdString();
+    const std::string path = QString::fromStdU16String(copy.target).toStdString();
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return;
+    if (fd < 0) {
+        AnswerRequest(*request, CopyEnd::NotCreated, 0);
+        return 0;
+    }
+    const EngineScript& script = engine.script_;
     // A packed record: its fields are copied out before use.
-    const std::uint64_t number = recoveryRecord_.RecordNumber;
-    const std::uint64_t recordSize = recoveryRecord_.Size;
-    const auto shortEnd = script_.shortEnds.find(number);
+    const std::uint64_t number = copy.record.RecordNumber;
+    const std::uint64_t recordSize = copy.record.Size;
+    const HWND notify = engine.settings_->NotifyWindow;
+    IoErrorReport report{};
+    report.Code = kIoErrorRead;
+    report.SystemError = EIO;
+    report.Attempt = 1;
+    if (script.unreadableFiles.contains(number)) {
+        postIoError(notify, report);
+        ::close(fd);
+        ::unlink(path.c_str());
+        AnswerRequest(*request, CopyEnd::NothingReadable, (recordSize + 511) / 512);
+        return 0;
+    }
+    const auto shortEnd = script.shortEnds.find(number);
     const std::uint64_t missing =
-        shortEnd == script_.shortEnds.end() ? 0 : std::min(recordSize, shortEnd->second.sectors * 512);
-    if (missing > 0 && shortEnd->second.unreadable) {
-        IoErrorReport report{};
-        report.Code = kIoErrorRead;
-        report.SystemError = EIO;
-        report.Attempt = 1;
-        postIoError(settings_->NotifyWindow, report);
+        shortEnd == script.shortEnds.end() ? 0 : std::min(recordSize, shortEnd->second.sectors * 512);
+    CopyEnd end = CopyEnd::Whole;
+    if (missing > 0) {
+        end = shortEnd->second.unreadable ? CopyEnd::TailUnreadable : CopyEnd::DataEnded;
+        if (shortEnd->second.unreadable) postIoError(notify, report);
     }
     const std::uint64_t size = recordSize - missing;
-    const auto unreadable = script_.unreadableSectors.find(number);
-    const std::uint64_t sectors = unreadable == script_.unreadableSectors.end() ? 0 : unreadable->second;
-    const std::uint64_t pieces = (size + script_.recoveryPiece - 1) / script_.recoveryPiece;
+    const auto unreadable = script.unreadableSectors.find(number);
+    const std::uint64_t sectors = unreadable == script.unreadableSectors.end() ? 0 : unreadable->second;
+    const std::uint64_t pieces = (size + script.recoveryPiece - 1) / script.recoveryPiece;
     std::vector<char> piece;
     for (std::uint64_t index = 0; index < pieces; ++index) {
-        const std::uint64_t offset = index * script_.recoveryPiece;
-        piece.assign(static_cast<std::size_t>(std::min(script_.recoveryPiece, size - offset)), 'r');
-        if (::write(fd, piece.data(), piece.size()) != static_cast<ssize_t>(piece.size())) break;
-        PostMessageW(recoveryWindow_, WM_ENGINE_RECOVERY_PROGRESS, static_cast<WPARAM>(sectors * (index + 1) / pieces),
-                     static_cast<LPARAM>(offset * 100 / size));
-        if (workFlag.load() == 0) break;
+        const std::uint64_t offset = index * script.recoveryPiece;
+        piece.assign(static_cast<std::size_t>(std::min(script.recoveryPiece, size - offset)), 'r');
+        if (::write(fd, piece.data(), piece.size()) != static_cast<ssize_t>(piece.size())) {
+            end = CopyEnd::WriteFailed;
+            break;
+        }
+        if (index == 0 && script.readErrorsMeanwhile.contains(number)) postIoError(notify, report);
+        PostMessageW(copy.progressWindow, WM_ENGINE_RECOVERY_PROGRESS,
+                     static_cast<WPARAM>(sectors * (index + 1) / pieces), static_cast<LPARAM>(offset * 100 / size));
+        if (workFlag.load() == 0) {
+            end = CopyEnd::Stopped;
+            break;
+        }
     }
     ::close(fd);
+    const auto guessed = script.guessedFrom.find(number);
+    AnswerRequest(*request, end, sectors,
+                  guessed == script.guessedFrom.end() ? std::nullopt : std::optional(guessed->second));
+    return 0;
 }
 
 const char* ScriptedEngine::getLastErrorString() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,10 +48,11 @@ struct EngineScript {
     // The search waits before this progress until release() (SIZE_MAX: never).
     std::size_t holdBeforeProgress = SIZE_MAX;
     std::string lastError;  // GetLastErrorString
-    // FileRecovery's thread writes the record's Size bytes into the target in pieces of
-    // this size, posting WM_ENGINE_RECOVERY_PROGRESS with the percent in lParam and, in
-    // wParam, the sectors filled with zeros so far: of the record number's count here,
-    // all of them by the last piece. It stops after a piece once WorkFlag reads 0.
+    // DoFileRecovery writes the record's Size bytes into the target on the calling thread
+    // in pieces of this size, posting WM_ENGINE_RECOVERY_PROGRESS with the percent in
+    // lParam and, in wParam, the sectors filled with zeros so far: of the record number's
+    // count here, all of them by the last piece. It stops after a piece once WorkFlag
+    // reads 0. The request says how the copy ended, with the sectors and the guess below.
     std::uint64_t recoveryPiece = 4096;
     std::map<std::uint64_t, std::uint64_t> unreadableSectors;
     // A copy of a record number here ends that many sectors before the record's size: the
@@ -61,6 +63,13 @@ struct EngineScript {
         bool unreadable;
     };
     std::map<std::uint64_t, ShortEnd> shortEnds;
+    // Record numbers of files of which no sector reads: nothing is written, every sector
+    // counts as unreadable, and a read error is posted.
+    std::set<std::uint64_t> unreadableFiles;
+    // Record numbers whose copy a read error elsewhere (a thumbnail's) comes in the middle of.
+    std::set<std::uint64_t> readErrorsMeanwhile;
+    // GuessedFromSector by record number.
+    std::map<std::uint64_t, std::uint32_t> guessedFrom;
 };
 
 // A drive record with the fields a list shows.
@@ -101,8 +110,7 @@ private:
     static HANDLE driveSearchSignatures();
     static HBITMAP fileGetThumbnail(FoundFileRecord* record);
     static int fileOpenViewer(FoundFileRecord* record);
-    static HANDLE fileRecovery(const char16_t* targetPath, HWND progressWindow,
-                               FoundFileRecord* record);
+    static int doFileRecovery(RecoveryRequest* request);
     static const char* getLastErrorString();
 
     void count(const char* function);
@@ -111,7 +119,6 @@ private:
     static DWORD threadMain(void* parameter);
     void rescanBody();
     void searchBody();
-    void recoveryBody();
 
     EngineScript script_;
     // Written by the GUI thread before it starts the thread that reads them.
@@ -119,10 +126,6 @@ private:
     EngineSettings* settings_ = nullptr;
     const char16_t* registryKey_ = nullptr;
     std::size_t nextFile_ = 0;
-    // The copy FileRecovery started; one at a time, as the engine's.
-    std::u16string recoveryTarget_;
-    HWND recoveryWindow_ = 0;
-    FoundFileRecord recoveryRecord_{};
     bool released_ = false;
 
     mutable std::mutex mutex_;

@@ -53,8 +53,6 @@ int& MainFormRecoveryHost::FileExistsAnswer() { return form_.FileExistsAnswer; }
 
 EngineSettings& MainFormRecoveryHost::EngineRecord() { return RunEngineSettings(); }
 
-std::uint64_t MainFormRecoveryHost::ReadErrorsReported() { return scans_.ReadErrorsOutsideScans(); }
-
 bool MainFormRecoveryHost::OnSourceDrive(const struct stat& target) {
     return form_.SelectedDrive && StatusOnSource(SourceOf(form_.SelectedDrive->Info()), target);
 }

@@ -17,6 +17,7 @@
 #include "wizard/help/help_keyword.h"
 #include "wizard/translation/safe_format.h"
 #include "wizard/translation/translate_form.h"
+#include "wizard/translation/translation.h"
 #include "wizard/utilities/text/date_time_text.h"
 #include "wizard/utilities/text/number_text.h"
 
@@ -53,6 +54,11 @@ PropertiesIcon IconOf(const TBaseElement& element) {
 }
 
 QString StatusText(const TBaseElement& element) {
+    if (element.IsOverwritten()) {
+        return TranslateFormat(QStringLiteral("strDeletedOverwritten"),
+                               QStringLiteral("Deleted, %d%% overwritten by other files"),
+                               static_cast<int>(element.Record().OverwriteEstimate));
+    }
     if (element.IsDeleted()) return TranslateString(QStringLiteral("Deleted"), QStringLiteral("strDeleted"));
     if (element.ContainsDeleted()) {
         return TranslateString(QStringLiteral("Live, but contain deleted"), QStringLiteral("strLiveContainDeleted"));

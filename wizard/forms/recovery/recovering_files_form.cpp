@@ -98,8 +98,8 @@ TRecoveringFilesForm::TRecoveringFilesForm(std::int32_t* workFlag, QWidget* pare
     resize(ScaledToScreen(kClientWidth), ScaledToScreen(kClientHeight));
 
     messages_ = new MessageWindow(this);
-    messages_->setHandler(WM_ENGINE_RECOVERY_PROGRESS, PayloadKind::None, [this](WPARAM sectors, LPARAM percent) {
-        WMFileProgress(sectors, percent);
+    messages_->setHandler(WM_ENGINE_RECOVERY_PROGRESS, PayloadKind::None, [this](WPARAM, LPARAM percent) {
+        WMFileProgress(percent);
         return LRESULT{0};
     });
     FormCreate();
@@ -134,13 +134,11 @@ void TRecoveringFilesForm::ShowFile(const QString& name, const QString& sizeText
     // A size not known yet (asked for when the file's turn comes) shows the name alone.
     filenameLabel_->setText(sizeText.isEmpty() ? name : SafeFormat(fileProgressFormat_, kFileEnglish, name, sizeText));
     fileProgressBar_->setValue(0);
-    unreadableSectors_ = 0;
 }
 
-std::uint64_t TRecoveringFilesForm::UnreadableSectors() {
-    // The engine posts: its last messages may still wait in the queue after its thread ended.
+void TRecoveringFilesForm::HandleQueuedProgress() {
+    // The engine posts: its last messages may still wait in the queue after its copy ended.
     QCoreApplication::sendPostedEvents(messages_, 0);
-    return unreadableSectors_;
 }
 
 void TRecoveringFilesForm::FinishFile() { fileProgressBar_->setValue(fileProgressBar_->maximum()); }
@@ -157,11 +155,10 @@ void TRecoveringFilesForm::StopEngineCopy() {
     if (workFlag_) std::atomic_ref<std::int32_t>(*workFlag_).store(0);
 }
 
-void TRecoveringFilesForm::WMFileProgress(WPARAM unreadableSectors, LPARAM percent) {
+void TRecoveringFilesForm::WMFileProgress(LPARAM percent) {
     // The engine sets the flag again at the start of each file: a stop asked for before
     // it began is repeated here.
     if (abortRequested_) StopEngineCopy();
-    unreadableSectors_ = unreadableSectors;
     if (percent >= 0 && percent <= 100) fileProgressBar_->setValue(static_cast<int>(percent));
 }
 

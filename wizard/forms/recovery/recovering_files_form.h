@@ -44,9 +44,9 @@ public:
     // "%s (%s bytes)" with the name and its size text; the file bar back at 0 and no
     // unreadable sector counted.
     void ShowFile(const QString& name, const QString& sizeText);
-    // The sectors of the current file that could not be read, as the last progress
-    // message said; messages still queued are handled first (call it once the copy ended).
-    std::uint64_t UnreadableSectors();
+    // Handles the progress messages of a copy that has ended which still wait in the queue,
+    // before the next file's bar starts.
+    void HandleQueuedProgress();
     void FinishFile();
     void Log(const QString& line);
     // After the run: OK in place of Abort.
@@ -59,14 +59,13 @@ protected:
 
 private:
     void FormCreate();
-    void WMFileProgress(WPARAM unreadableSectors, LPARAM percent);
+    void WMFileProgress(LPARAM percent);
     void AbortButtonClick();
     void OkButtonClick();
     void StopEngineCopy();
 
     std::int32_t* workFlag_;
     bool abortRequested_ = false;
-    std::uint64_t unreadableSectors_ = 0;
     QString totalProgressFormat_;
     QString fileProgressFormat_;
     QLabel* totalPercentLabel_ = nullptr;

@@ -62,6 +62,9 @@ public:
     bool IsDeleted() const { return (record_.Flags & kFileDeleted) != 0; }
     bool IsFolder() const { return (record_.Flags & kFileDirectory) != 0; }
     bool ContainsDeleted() const { return (record_.Flags & kFileHoldsDeleted) != 0; }
+    // A deleted file whose clusters the file system now gives to live files in part: its
+    // data may be theirs.
+    bool IsOverwritten() const { return IsDeleted() && record_.OverwriteEstimate > 0; }
     // -1 = unknown.
     std::int64_t Size() const { return static_cast<std::int64_t>(record_.Size); }
     // Times as stored (UTC, no zone applied); a zero time (none recorded) gives a null

@@ -112,9 +112,11 @@ void TBaseSortedList::ReorderBySortColumn() {
             ReorderByText(items_, ascending_, [](const TBaseElement& e) { return e.Name(); });
             break;
         case kSortByCondition: {
-            // As the lists show the condition, in the current language.
+            // As the lists show the condition, in the current language; overwritten files
+            // together, whatever part of them is overwritten.
             const QStringList texts = ConditionTexts();
-            const std::string shown[] = {texts[0].toStdString(), texts[1].toStdString(), texts[2].toStdString()};
+            const std::string shown[] = {texts[0].toStdString(), texts[1].toStdString(), texts[2].toStdString(),
+                                         texts[3].toStdString()};
             ReorderBySharedText(items_, ascending_, [&](const TBaseElement& e) { return shown[ConditionIndex(e)]; });
             break;
         }
