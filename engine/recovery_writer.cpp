@@ -202,15 +202,13 @@ void copyPieces(RecoveryRequest& request, FoundFileRecord& record, std::uint64_t
     }
 }
 
-// How a copy that has ended ended, from what it met; `size` is the record's.
+// How a copy that has ended ended, from what it met; `size` is the record's. A stop or a
+// fault after the last byte was written leaves a whole file.
 RecoveryOutcome outcomeOf(const CopyState& copy, std::uint64_t size) {
-    switch (copy.end) {
-        case CopyState::End::Stopped: return kRecoveryStopped;
-        case CopyState::End::WriteFailed:
-        case CopyState::End::Broken: return kRecoveryWriteFailed;
-        case CopyState::End::Done: break;
-    }
+    if (copy.end == CopyState::End::WriteFailed) return kRecoveryWriteFailed;
     if (copy.dataEnd >= size) return kRecoveryWhole;
+    if (copy.end == CopyState::End::Stopped) return kRecoveryStopped;
+    if (copy.end == CopyState::End::Broken) return kRecoveryWriteFailed;
     if (copy.lostAfterData == 0) return kRecoveryDataEnded;
     return copy.written == 0 ? kRecoveryNothingReadable : kRecoveryTailUnreadable;
 }

@@ -44,7 +44,8 @@ inline constexpr std::uint64_t kRecoveryPieceSize = 0x200000;
 // included): what a caller needs to tell a whole file from a cut or empty one without
 // guessing from the output's length.
 enum RecoveryOutcome : std::uint32_t {
-    // Every byte of the size written, unreadable sectors inside as zeros; a size of 0 too.
+    // Every byte of the size written, unreadable sectors inside as zeros; a size of 0 too,
+    // and a copy stopped or broken off only after its last byte.
     kRecoveryWhole = 0,
     // The data ends before the size with no failed read after it: at the drive's or the
     // volume's end, or where the file's clusters end. The output holds all there is; it is
