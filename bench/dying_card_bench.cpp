@@ -184,7 +184,8 @@ void benchRecovery(const std::filesystem::path& work, std::chrono::milliseconds 
         platform::copyToField(request.TargetPath, kRecoveryTargetCapacity, platform::toUtf16(out.string()));
         request.Record = &file;
         DoFileRecovery(&request);
-        zeros += request.UnreadableSectors;
+        // A file of which nothing could be read counts the sectors it lost instead.
+        if (request.Outcome != kRecoveryNothingReadable) zeros += request.UnreadableSectors;
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     report("recovery", *faults, cardBytes, seconds);

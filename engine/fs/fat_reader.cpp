@@ -128,15 +128,11 @@ void CFAT::fillRecord(std::size_t index) {
     record_.LastWriteTime = dosTime(entry.writeDate(), entry.writeTime());
     record_.LastAccessTime = dosTime(entry.accessDate(), 0);
     record_.Attributes = entry.attributes();
-    if (chainGone(record_)) record_.OverwriteEstimate = overwriteEstimate(key, record_.Size);
+    if (readMode(record_) == FatReadMode::FreeClusters) {
+        record_.OverwriteEstimate = overwriteEstimate(key, record_.Size);
+    }
     name_ = table_.name(index);
     record_.Name = name_.c_str();
-}
-
-bool CFAT::chainGone(const FoundFileRecord& record) const {
-    // A file of a deleted folder whose own entry is live keeps its chain.
-    return (record.Flags & kFileDeleted) && record.RecordNumber <= 0xFFFFFFFF &&
-           !table_.hasLiveEntry(static_cast<std::uint32_t>(record.RecordNumber), record.ParentNumber);
 }
 
 std::uint8_t CFAT::overwriteEstimate(std::uint32_t first, std::uint64_t size) const {
@@ -163,20 +159,29 @@ const char16_t* CFAT::GetFilePath(const FoundFileRecord* record) {
     return path_.c_str();
 }
 
+FatReadMode CFAT::readMode(const FoundFileRecord& record) const {
+    if (record.Flags & kFileFoundBySignature) return FatReadMode::Contiguous;
+    if ((record.Flags & kFileDeleted) && record.RecordNumber <= 0xFFFFFFFF &&
+        !table_.hasLiveEntry(static_cast<std::uint32_t>(record.RecordNumber), record.ParentNumber)) {
+        // A file of a deleted folder whose own entry is live keeps its chain.
+        return FatReadMode::FreeClusters;
+    }
+    return FatReadMode::Chain;
+}
+
 std::uint64_t CFAT::FileRead(const FileReadRequest& request) {
     if (!data_ || request.size == 0) return 0;
     const FoundFileRecord* record = request.record;
     if (!record) return 0;
-    FatReadMode mode = FatReadMode::Chain;
-    if (record->Flags & kFileFoundBySignature) {
-        mode = FatReadMode::Contiguous;
-    } else if (chainGone(*record)) {
-        mode = FatReadMode::FreeClusters;
-    }
-    const std::uint64_t got = data_->read(request, mode);
+    const std::uint64_t got = data_->read(request, readMode(*record));
     if (got == 0) {
         const std::uint64_t sector = request.record ? request.record->DataPosition / kSector : 0;
         Log(kLogError, "CNTFS.FileRead: Can't read sector at: %I64d", static_cast<long long>(sector));
     }
     return got;
+}
+
+std::optional<std::uint64_t> CFAT::GuessedDataStart(const FoundFileRecord& record) const {
+    if (!data_ || readMode(record) != FatReadMode::Chain) return std::nullopt;
+    return data_->guessedStart(record.RecordNumber);
 }

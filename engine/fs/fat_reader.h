@@ -36,6 +36,9 @@ public:
     const char16_t* GetFilePath(const FoundFileRecord* record);
     // Bytes read into the request's buffer; 0 on failure. May run on several threads.
     std::uint64_t FileRead(const FileReadRequest& request);
+    // The byte of the record's data from which FileRead continues a chain that ran into a
+    // free entry (as an unreadable part of the FAT reads) in a row; nullopt when it does not.
+    std::optional<std::uint64_t> GuessedDataStart(const FoundFileRecord& record) const;
 
     const std::optional<FatGeometry>& geometry() const { return geometry_; }
     const FatTable& fat() const { return fat_; }
@@ -44,10 +47,9 @@ private:
     // FAT copy 1, with what it cannot give taken from the other copies; never fails.
     void loadFat();
     void fillRecord(std::size_t index);
-    // A deleted file whose chain is gone: its data is looked for from its first cluster on.
-    bool chainGone(const FoundFileRecord& record) const;
-    // The percent of such a file's clusters, taken in a row from its first, that the FAT
-    // now gives to live files.
+    FatReadMode readMode(const FoundFileRecord& record) const;
+    // The percent of the clusters of a deleted file whose chain is gone, taken in a row
+    // from its first, that the FAT now gives to live files.
     std::uint8_t overwriteEstimate(std::uint32_t first, std::uint64_t size) const;
 
     CDrive* drive_;
