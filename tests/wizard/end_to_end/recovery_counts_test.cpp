@@ -102,15 +102,25 @@ TEST_F(RecoveryCountsTest, FilesThatCannotBeCreatedCountNothingAndTheRunSaysHowM
     expectFinishCounts(listed + carved, listed);
 }
 
-// A file cut short by unreadable sectors at its end holds all that could be read, as one
-// with unreadable sectors written as zeros does; one whose data simply ends early does not.
+// Each file counts by what the engine says of its copy. A file cut short by unreadable
+// sectors at its end holds all that could be read, as one with unreadable sectors written
+// as zeros does; one whose data simply ends early does not, whatever read errors arrive
+// meanwhile; one of which nothing reads is unreadable; one placed in part by a guess, and
+// one whose clusters other files now hold, are told apart, the latter not as recovered.
 TEST_F(RecoveryCountsTest, FilesWithUnreadableSectorsAreRecoveredAndToldApart) {
     EngineScript script;
     script.drives = {ScriptedVolume(2, 'C', 1)};
-    script.files = {Deleted(u"whole.jpg", 5000, 1), Deleted(u"holes.jpg", 9000, 2), Deleted(u"cut.jpg", 7000, 3),
-                    Deleted(u"short.jpg", 6000, 4)};
+    ScriptedFile overwritten = Deleted(u"overwritten.jpg", 3000, 7);
+    overwritten.record.OverwriteEstimate = 40;
+    script.files = {Deleted(u"whole.jpg", 5000, 1),   Deleted(u"holes.jpg", 9000, 2),
+                    Deleted(u"cut.jpg", 7000, 3),     Deleted(u"short.jpg", 6000, 4),
+                    Deleted(u"dead.jpg", 4000, 5),    Deleted(u"guessed.jpg", 8000, 6),
+                    overwritten};
     script.unreadableSectors = {{2, 3}};
     script.shortEnds = {{3, {4, true}}, {4, {2, false}}};
+    script.readErrorsMeanwhile = {1, 4};
+    script.unreadableFiles = {5};
+    script.guessedFrom = {{6, 8}};
     engine = std::make_unique<ScriptedEngine>(std::move(script));
     startWindow();
     walkToAutopilot('C', QStringLiteral("*.*"), false);
@@ -118,8 +128,9 @@ TEST_F(RecoveryCountsTest, FilesWithUnreadableSectorsAreRecoveredAndToldApart) {
     walkTo(TMainForm::kPreviewFileSystemPage);
     Settings().ConfirmationsFileOverwrite = false;
     const QString summary = QStringLiteral(
-        "Files recovered: 3 of 4. With unreadable sectors filled with zeros: 1. Cut short by unreadable sectors at "
-        "their end: 1. Could not be written: 1 (incomplete).");
+        "Files recovered: 4 of 7. With unreadable sectors filled with zeros: 1. Cut short by unreadable sectors at "
+        "their end: 1. Partly placed by a guess, may hold other data: 1. Overwritten by other files: 1. Could not be "
+        "written: 2 (incomplete: 1, unreadable: 1).");
     for (int run = 0; run < 3; ++run) {
         prompts.expect(summary, kPromptOk);
         recoverAll(false);
@@ -134,12 +145,27 @@ TEST_F(RecoveryCountsTest, FilesWithUnreadableSectorsAreRecoveredAndToldApart) {
         EXPECT_TRUE(lines.contains("ERROR: File " + realTarget() + "/short.jpg is incomplete: 4,976 of 6,000 bytes "
                                    "recovered"))
             << run;
+        EXPECT_EQ(lines.filter(QStringLiteral("WARNING: File ") + realTarget() + QStringLiteral("/guessed.jpg")),
+                  QStringList{"WARNING: File " + realTarget() +
+                              "/guessed.jpg recovered, but from byte 4,096 on its place on the drive was guessed: "
+                              "that part may hold another file's data"})
+            << run;
+        EXPECT_TRUE(lines.contains("ERROR: File " + realTarget() +
+                                   "/dead.jpg was not recovered: none of its sectors could be read"))
+            << run;
+        EXPECT_TRUE(lines.contains("WARNING: File " + realTarget() +
+                                   "/overwritten.jpg written, but other files now hold 40% of its clusters: its data "
+                                   "is likely theirs"))
+            << run;
     }
+    // Written when asked, though not counted as recovered.
+    EXPECT_EQ(fs::file_size(target() / "overwritten.jpg"), 3000u);
+    EXPECT_FALSE(fs::exists(target() / "dead.jpg"));
     EXPECT_EQ(fs::file_size(target() / "holes.jpg"), 9000u);
     EXPECT_EQ(fs::file_size(target() / "cut.jpg"), 4952u);
-    EXPECT_EQ(engine->calls("DoFileRecovery"), 12);
+    EXPECT_EQ(engine->calls("DoFileRecovery"), 21);
     walkTo(TMainForm::kFinishPage);
-    expectFinishCounts(4, 3);
+    expectFinishCounts(7, 4);
 }
 
 }  // namespace

@@ -104,6 +104,10 @@ void CopyEngine::Run(RecoveryRequest& request) {
             changed_.notify_all();
             changed_.wait(lock, [this] { return released_; });
         }
+        if (stopsWhileReading && std::atomic_ref<std::int32_t>(settings_.WorkFlag).load() == 0) {
+            end = CopyEnd::Stopped;
+            break;
+        }
         piece.resize(static_cast<std::size_t>(std::min(pieceSize, size - offset)));
         for (std::size_t i = 0; i < piece.size(); ++i) piece[i] = PatternByte(job.record.RecordNumber, offset + i);
         if (::write(fd, piece.data(), piece.size()) != static_cast<ssize_t>(piece.size())) {
@@ -117,5 +121,6 @@ void CopyEngine::Run(RecoveryRequest& request) {
         }
     }
     ::close(fd);
+    if (end == CopyEnd::Stopped && index == 0) ::unlink(path.c_str());
     AnswerRequest(request, end, 0);
 }

@@ -32,6 +32,9 @@ public:
     bool refuseToStart = false;  // DoFileRecovery refuses the request: nothing is created
     // Each copy stops before this piece until Release() (SIZE_MAX: never).
     std::size_t holdBeforePiece = SIZE_MAX;
+    // A stop that comes while the copy is held ends it before that piece is written, as
+    // one during the engine's reads does; an output with nothing written is deleted.
+    bool stopsWhileReading = false;
 
     // Waits until a copy is held, then lets it go on.
     bool WaitUntilHeld();

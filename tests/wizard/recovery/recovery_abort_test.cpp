@@ -90,4 +90,17 @@ TEST_F(RecoveryAbortTest, UnconfirmedAbortOnTheLastFileFinishesTheRun) {
     EXPECT_TRUE(flow->ProgressWindow()->isVisible());
 }
 
+// A stop that comes while the first piece is read leaves nothing written: the file is
+// still one the user stopped, not one that could not be written.
+TEST_F(RecoveryAbortTest, AFileStoppedBeforeAnyOfItWasWrittenCountsAsAborted) {
+    Settings().ConfirmationsRecoveryAbort = false;
+    engine->holdBeforePiece = 0;
+    engine->stopsWhileReading = true;
+    AddFile(u"last.bin", u"C:\\", 10000);
+    AbortWhileHeld();
+    EXPECT_TRUE(flow->DoRealRecovery(true));
+    EXPECT_FALSE(fs::exists(target() / "last.bin"));
+    EXPECT_EQ(LogLines().last(), "Files recovered: 0 of 1. Could not be written: 1 (recovery aborted).");
+}
+
 }  // namespace

@@ -94,6 +94,18 @@ TEST_F(ShippedLanguageTest, FormatsKeepTheirConversions) {
         {"strRecoverySummaryNotWritten", "Could not be written: %d (%s).", {1, text}},
         {"strRecoverySummaryCutAtEnd", "Cut short by unreadable sectors at their end: %d.", {1}},
         {"strRecoverySummarySkipped", "Skipped: %d (%s).", {1, text}},
+        {"strRecoverySummaryGuessed", "Partly placed by a guess, may hold other data: %d.", {1}},
+        {"strRecoverySummaryOverwritten", "Overwritten by other files: %d.", {1}},
+        {"strRecoveryGuessed",
+         "WARNING: File %s recovered, but from byte %s on its place on the drive was guessed: that part may hold "
+         "another file's data",
+         {text, text}},
+        {"strRecoveryOverwritten",
+         "WARNING: File %s written, but other files now hold %d%% of its clusters: its data is likely theirs",
+         {text, 5}},
+        {"strRecoveryNoSectorRead", "ERROR: File %s was not recovered: none of its sectors could be read", {text}},
+        {"strOverwritten", "Overwritten %d%%", {5}},
+        {"strDeletedOverwritten", "Deleted, %d%% overwritten by other files", {5}},
         {"strTargetFolderSystem",
          "%s is the system's root folder or a folder of the system's kernel: recovered files can't be saved there. "
          "Please choose another folder.",

@@ -84,17 +84,22 @@ TEST_F(PreviewLanguageTest, EveryCaptionOfThePagesAndThePropertiesFormIsTranslat
 TEST_F(PreviewLanguageTest, ConditionsReadAsInThePropertiesFormInTheListAndThePanel) {
     const struct {
         std::uint16_t flags;
+        std::uint8_t overwritten;
         const char16_t* name;
         QString german;
-    } conditions[] = {{kFileDeleted | kFileHoldsDeleted, u"a", QStringLiteral("Gelöscht")},
-                      {kFileHoldsDeleted, u"b", QStringLiteral("Vorhanden, enthält Gelöschtes")},
-                      {0, u"c", QStringLiteral("Vorhanden")}};
-    for (const auto& condition : conditions) fileSystemList.Add(Make({.Flags = condition.flags, .Name = condition.name}));
+    } conditions[] = {{kFileDeleted | kFileHoldsDeleted, 0, u"a", QStringLiteral("Gelöscht")},
+                      {kFileHoldsDeleted, 0, u"b", QStringLiteral("Vorhanden, enthält Gelöschtes")},
+                      {0, 0, u"c", QStringLiteral("Vorhanden")},
+                      {kFileDeleted, 34, u"d", QStringLiteral("Überschrieben 34 %")}};
+    for (const auto& condition : conditions) {
+        fileSystemList.Add(
+            Make({.Flags = condition.flags, .Overwritten = condition.overwritten, .Name = condition.name}));
+    }
     QWidget mainForm;
     mainForm.setObjectName(QStringLiteral("MainForm"));
     auto* page = new TPreviewFileSystem(fileSystemList, *images, &mainForm);
     page->MiPreviewPanelClick();
-    for (int row = 0; row < 3; ++row) {
+    for (int row = 0; row < 4; ++row) {
         EXPECT_EQ(page->Model().index(row, 1).data().toString(), conditions[row].german);
         SelectRows(*page, {row});
         page->ListViewClick();

@@ -108,6 +108,7 @@ TEST_F(PropertiesFormTest, IconAndStatusFollowTheFlags) {
         std::uint16_t flags;
         int icon;
         const char* status;
+        std::uint8_t overwritten = 0;
     } cases[] = {
         {0, 0, "Live"},
         {kFileDeleted, 1, "Deleted"},
@@ -116,9 +117,11 @@ TEST_F(PropertiesFormTest, IconAndStatusFollowTheFlags) {
         {kFileDirectory | kFileDeleted, 4, "Deleted"},
         {kFileDirectory | kFileDeleted | kFileHoldsDeleted, 4, "Deleted"},
         {kFileHoldsDeleted, 0, "Live, but contain deleted"},
+        {kFileDeleted, 1, "Deleted, 100% overwritten by other files", 100},
+        {kFileDeleted, 1, "Deleted, 7% overwritten by other files", 7},
     };
     for (const auto& c : cases) {
-        auto element = Make({.RecordNumber = 5, .Flags = c.flags, .Name = u"x"});
+        auto element = Make({.RecordNumber = 5, .Flags = c.flags, .Overwritten = c.overwritten, .Name = u"x"});
         TPropertiesForm form;
         form.Fill(*element);
         EXPECT_EQ(ShownIcon(form), c.icon) << c.flags;

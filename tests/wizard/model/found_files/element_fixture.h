@@ -18,6 +18,7 @@ struct RecordSpec {
     std::uint16_t Flags = 0;
     std::uint64_t Size = 0;
     std::uint64_t Created = 0;
+    std::uint8_t Overwritten = 0;  // OverwriteEstimate
     std::uint16_t TypeCode = 0;
     std::uint64_t DataPosition = 0;
     const char16_t* Name = nullptr;
@@ -28,6 +29,7 @@ struct RecordSpec {
         record.Flags = Flags;
         record.Size = Size;
         record.CreationTime = platform::toFileTime(Created);
+        record.OverwriteEstimate = Overwritten;
         record.TypeCode = TypeCode;
         record.DataPosition = DataPosition;
         record.Name = Name;
