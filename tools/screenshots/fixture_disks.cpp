@@ -36,6 +36,19 @@ bool PlantLostPictures(const std::filesystem::path& image) {
     return disk.good();
 }
 
+// The deleted CAMERA.JPG of the pictures card takes clusters 9 to 13; clusters 12 and 13
+// are given to a live file in both FAT copies (FAT12: entries 12 and 13 share bytes 18 to
+// 20 of a copy), so that the lists show a file that others have overwritten.
+bool OverwriteDeletedPicture(const std::filesystem::path& image) {
+    constexpr std::streamoff kFatCopies[] = {512, 512 + 3 * 512};
+    std::fstream disk(image, std::ios::in | std::ios::out | std::ios::binary);
+    for (const std::streamoff fat : kFatCopies) {
+        disk.seekp(fat + 18);
+        disk.write("\xFF\xFF\xFF", 3);
+    }
+    return disk.good();
+}
+
 }  // namespace
 
 bool UseFixtureDisks(const QString& folder) {
@@ -44,7 +57,7 @@ bool UseFixtureDisks(const QString& folder) {
     const std::filesystem::path fat32 = root / "fat32.img";
     if (!Unpack("search/fat12-hits.img.gz", pictures) || !Unpack("fat/fat32.img.gz", fat32) ||
         !PlantPictures(pictures) ||
-        !PlantLostPictures(pictures)) {
+        !PlantLostPictures(pictures) || !OverwriteDeletedPicture(pictures)) {
         std::fprintf(stderr, "screenshots: the fixture images below %s cannot be unpacked\n",
                      test_images::dataPath("").c_str());
         return false;

@@ -105,7 +105,7 @@ TEST_F(ShippedLanguageTest, FormatsKeepTheirConversions) {
          {text, 5}},
         {"strRecoveryNoSectorRead", "ERROR: File %s was not recovered: none of its sectors could be read", {text}},
         {"strOverwritten", "Overwritten %d%%", {5}},
-        {"strDeletedOverwritten", "Deleted, %d%% overwritten by other files", {5}},
+        {"strDeletedOverwritten", "Deleted, %d%% overwritten", {5}},
         {"strTargetFolderSystem",
          "%s is the system's root folder or a folder of the system's kernel: recovered files can't be saved there. "
          "Please choose another folder.",

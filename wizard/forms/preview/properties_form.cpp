@@ -56,7 +56,7 @@ PropertiesIcon IconOf(const TBaseElement& element) {
 QString StatusText(const TBaseElement& element) {
     if (element.IsOverwritten()) {
         return TranslateFormat(QStringLiteral("strDeletedOverwritten"),
-                               QStringLiteral("Deleted, %d%% overwritten by other files"),
+                               QStringLiteral("Deleted, %d%% overwritten"),
                                static_cast<int>(element.Record().OverwriteEstimate));
     }
     if (element.IsDeleted()) return TranslateString(QStringLiteral("Deleted"), QStringLiteral("strDeleted"));

@@ -117,8 +117,8 @@ TEST_F(PropertiesFormTest, IconAndStatusFollowTheFlags) {
         {kFileDirectory | kFileDeleted, 4, "Deleted"},
         {kFileDirectory | kFileDeleted | kFileHoldsDeleted, 4, "Deleted"},
         {kFileHoldsDeleted, 0, "Live, but contain deleted"},
-        {kFileDeleted, 1, "Deleted, 100% overwritten by other files", 100},
-        {kFileDeleted, 1, "Deleted, 7% overwritten by other files", 7},
+        {kFileDeleted, 1, "Deleted, 100% overwritten", 100},
+        {kFileDeleted, 1, "Deleted, 7% overwritten", 7},
     };
     for (const auto& c : cases) {
         auto element = Make({.RecordNumber = 5, .Flags = c.flags, .Overwritten = c.overwritten, .Name = u"x"});
