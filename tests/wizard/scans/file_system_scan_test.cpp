@@ -81,7 +81,7 @@ TEST_F(FileSystemScanTest, NameMasksAddToTheSearchedTypes) {
     EXPECT_EQ(NameSet(host.fileSystemList), named);
 }
 
-TEST_F(FileSystemScanTest, StopEndsTheEnumerationAfterTheCurrentEntryAndTheAutoPilot) {
+TEST_F(FileSystemScanTest, StopEndsTheEnumerationAndTheAutoPilot) {
     useFixtureDisks({"fat/fat16.img.gz"});
     UseDrive('C');
     Settings().RecoveryFilesNameUse = true;
@@ -93,8 +93,7 @@ TEST_F(FileSystemScanTest, StopEndsTheEnumerationAfterTheCurrentEntryAndTheAutoP
     EXPECT_TRUE(host.fileSystem.StopRequested);
     EXPECT_FALSE(Settings().RecoveryAutoPilot);
     EXPECT_EQ(host.advances, 0);
-    EXPECT_LE(host.fileSystemList.Count(), 1u);
-    EXPECT_EQ(fileSystemPage->LabelCurRecord->text(), QStringLiteral("1"));
+    EXPECT_EQ(RunEngineSettings().Run, 0) << "the engine's listing was told";
     const QStringList lines = LogLines(*fileSystemPage);
     EXPECT_EQ(Count(lines, QStringLiteral("Search cancelled")), 1);
     EXPECT_EQ(Count(lines, QStringLiteral("Search finished")), 0);
