@@ -35,6 +35,9 @@ public:
 
     // `size` bytes of `record`'s file through `read`; both must outlive this.
     FileBytes(FoundFileRecord& record, const FileReader& read, std::uint64_t size);
+    // The pass reads through this object.
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
 
     // The file's first piece, read once; empty when nothing could be read.
     std::span<const std::uint8_t> Head();
