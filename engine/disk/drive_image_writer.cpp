@@ -7,15 +7,15 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdint>
 #include <cerrno>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/disk/drive_image.h"
-#include "engine/disk/drive_pass.h"
 #include "engine/disk/drive_image_format.h"
 #include "engine/disk/drive_image_target.h"
+#include "engine/disk/drive_pass.h"
 #include "engine/disk/text_field.h"
 #include "engine/exports.h"
 #include "engine/log.h"
@@ -129,6 +129,7 @@ int writeHeader(ImageFile& file, const CStorageArray& drives, CDrive& drive) {
 // dead region costs a handful of reads, and a cancel ends the pass before its next read.
 // 0 when all were copied or the caller cancelled, else the error that stopped the copy.
 int copySectors(ImageFile& file, CDrive& drive, ImageRequest& request) {
+    using engine::disk::SectorState;
     const std::uint64_t total = drive.GetDriveInfo()->TotalSectors;
     std::atomic_ref<std::uint64_t> current(request.CurrentSector);
     std::atomic_ref<std::int32_t> run(request.Run);
@@ -141,17 +142,15 @@ int copySectors(ImageFile& file, CDrive& drive, ImageRequest& request) {
         current.store(sector);
         if (run.load() != 1) break;
         const std::uint64_t count = std::min(kPieceSectors, total - sector);
-        const std::vector<engine::disk::SectorState> states = pass.readRun(sector, {piece.data(), count * kSectorBytes});
-        const auto notRead = std::find(states.begin(), states.end(), engine::disk::SectorState::NotRead);
+        const std::vector<SectorState> states = pass.readRun(sector, {piece.data(), count * kSectorBytes});
+        const auto notRead = std::find(states.begin(), states.end(), SectorState::NotRead);
         if (notRead != states.end()) {
             if (run.load() != 1) break;
             // The source ends before its size: the image would claim sectors it does not hold.
             Log(kLogError, "DriveCreateImage: Can't read sector: 0x%I64x", sector + (notRead - states.begin()));
             return EIO;
         }
-        lost += static_cast<std::uint64_t>(std::count_if(states.begin(), states.end(), [](engine::disk::SectorState s) {
-            return s != engine::disk::SectorState::Read;
-        }));
+        lost += count - static_cast<std::uint64_t>(std::count(states.begin(), states.end(), SectorState::Read));
         unreadable.store(static_cast<std::uint32_t>(std::min<std::uint64_t>(lost, UINT32_MAX)));
         if (const int error = file.writeAll(piece.data(), static_cast<std::size_t>(count * kSectorBytes))) {
             Log(kLogError, "DriveCreateImage: Can't write sector: 0x%I64x", sector);

@@ -74,7 +74,8 @@ std::span<const std::uint8_t> FileBytes::Whole() {
         std::copy(head.begin(), head.end(), whole_.get());
         wholeBytes_ = head.size();
         if (wholeBytes_ == kPieceBytes && size_ > kPieceBytes) {
-            wholeBytes_ += static_cast<std::size_t>(readInto(whole_.get() + kPieceBytes, kPieceBytes, size_ - kPieceBytes));
+            const std::uint64_t rest = size_ - kPieceBytes;
+            wholeBytes_ += static_cast<std::size_t>(readInto(whole_.get() + kPieceBytes, kPieceBytes, rest));
         }
         std::memset(whole_.get() + wholeBytes_, 0, bytes - wholeBytes_);
     }

@@ -228,7 +228,9 @@ TEST_F(DriveImages, UnreadableSectorsAreWrittenAsZerosInPlaceAndCountedAtTheCost
 
         const std::vector<std::uint8_t> image = fileBytes(work_ / "failing.image");
         ASSERT_EQ(image.size(), 4096 + kSourceSectors * 512);
-        const auto sectorAt = [&](std::uint64_t lba) { return disktest::sectorNumberAt(image.data() + 4096 + lba * 512); };
+        const auto sectorAt = [&](std::uint64_t lba) {
+            return disktest::sectorNumberAt(image.data() + 4096 + lba * 512);
+        };
         EXPECT_EQ(sectorAt(c.first - 1), c.first - 1);
         EXPECT_EQ(sectorAt(c.first), 0u);
         EXPECT_EQ(sectorAt(c.first + c.sectors - 1), 0u);

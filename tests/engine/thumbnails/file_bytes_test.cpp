@@ -72,7 +72,8 @@ TEST(FileBytes, WholeIsWhatCouldBeReadFollowedByZeroedSlack) {
     EXPECT_EQ(bytes.Whole().data(), whole.data());  // read once
 
     // A short read: what was read, then zeros.
-    const FileReader shortRead = [](FoundFileRecord&, void* buffer, std::uint64_t offset, std::uint64_t) -> std::uint64_t {
+    const FileReader shortRead = [](FoundFileRecord&, void* buffer, std::uint64_t offset,
+                                    std::uint64_t) -> std::uint64_t {
         if (offset != 0) return 0;
         std::memset(buffer, 0x42, 1024);
         return 512;
