@@ -142,8 +142,9 @@ TEST_F(MainFormStartupTest, TranslatedFormatsThatDoNotFitFallBackToEnglish) {
     SetLanguageFolder(QString());
 }
 
-// Chosen in Preferences, the language reaches at once the texts the welcome page builds, the
-// type tree and Qt's own buttons; English again takes the tree and Qt's buttons back.
+// Chosen in Preferences, the language reaches at once the fixed texts of the window, the
+// texts the welcome page builds, the type tree and Qt's own buttons; English again takes
+// them all back.
 TEST_F(MainFormStartupTest, TheLanguageChosenInPreferencesReachesTheBuiltTextsAtOnce) {
     useScriptedDrives({ScriptedVolume(2, 'C', 1)});
     startUnits();
@@ -168,13 +169,21 @@ TEST_F(MainFormStartupTest, TheLanguageChosenInPreferencesReachesTheBuiltTextsAt
         child<QAction>("MainMenuMiInterfaceLanguage")->trigger();
     };
     const auto qtYes = [] { return QCoreApplication::translate("QPlatformTheme", "&Yes"); };
+    // Texts of the pages, of a page's part made after the form, of the buttons and of the menu.
+    const auto fixedTexts = [this] {
+        return QStringList{child<QLabel>("DriveSelectTopLabel")->text(),
+                           button("PreviewFileSystemRecoverButton")->text(), button("BottomButtonNext")->text(),
+                           button("BottomButtonMenu")->text(), child<QAction>("MainMenuMiAbout")->text()}
+            .join(u'|')
+            .toStdString();
+    };
 
     chooseLanguage("Deutsch");
     EXPECT_EQ(treeTexts(), "Bilder | JPEG (JPEG-Bild)");
     EXPECT_EQ(tree->selectedNode(), jpeg);
     EXPECT_EQ(jpeg->stateIndex(), jpegState);
     EXPECT_EQ(qtYes().toStdString(), "&Ja");
-    EXPECT_EQ(button("BottomButtonNext")->text(), QStringLiteral("&Weiter >"));
+    EXPECT_EQ(fixedTexts(), "Schritt 1 von 9: Laufwerk wählen|Wiede&rherstellen|&Weiter >|&Menü...|Über Pramblex Pro...");
     EXPECT_TRUE(copyright->text().endsWith(QStringLiteral(". Alle Rechte vorbehalten.")))
         << copyright->text().toStdString();
     // No English month name: the date as German writes it.
@@ -184,6 +193,8 @@ TEST_F(MainFormStartupTest, TheLanguageChosenInPreferencesReachesTheBuiltTextsAt
         << version->text().toStdString();
 
     chooseLanguage("English (Default)");
+    EXPECT_EQ(fixedTexts(), "Step 1 of 9: Select drive letter|&Recover|&Next >|&Menu...|About...");
+    EXPECT_TRUE(copyright->text().endsWith(QStringLiteral(". All rights reserved.")));
     EXPECT_EQ(treeTexts(), "Images | JPEG (JPEG Image)");
     EXPECT_EQ(qtYes().toStdString(), "&Yes");
     SetLanguageFolder(QString());
