@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "wizard/app/preview_folder_unit.h"
 #include "wizard/forms/main/main_form_fixture.h"
 #include "wizard/forms/tree/qarn_tree_view.h"
 #include "wizard/help/help_file.h"
@@ -59,8 +60,11 @@ TEST_F(MainFormStartupTest, AFirstStartAsksForTheLanguageOnceAndListsTheVolumesO
                     .hasMatch())
         << child<QLabel>("WelcomeProgramVersionLabel")->text().toStdString();
 
-    // The copies previews leave go with the program's end. The next start asks nothing and
-    // opens no topic.
+    // The folder for the copies previews leave is made at the first preview, and goes with
+    // the program's end. The next start asks nothing and opens no topic.
+    EXPECT_TRUE(qEnvironmentVariableIsSet("UNDELETE_PREVIEW_FOLDER"));
+    EXPECT_TRUE(qEnvironmentVariableIsEmpty("UNDELETE_PREVIEW_FOLDER"));
+    MakePreviewFolder();
     const std::filesystem::path previews = qEnvironmentVariable("UNDELETE_PREVIEW_FOLDER").toStdString();
     ASSERT_TRUE(std::filesystem::is_directory(previews));
     std::ofstream(previews / "found file.jpg") << "copy";

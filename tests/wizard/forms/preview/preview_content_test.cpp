@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 #include "wizard/forms/preview/found_files_views.h"
@@ -239,6 +240,8 @@ TEST_F(PreviewContentTest, PreviewHandsTheViewerTheProgramsTypeIdForTheName) {
         page.MiPreviewClick();
     }
     ASSERT_EQ(viewed.size(), 2u);
+    // The first preview made the folder for the viewer's copies.
+    EXPECT_TRUE(std::filesystem::is_directory(qEnvironmentVariable("UNDELETE_PREVIEW_FOLDER").toStdString()));
     EXPECT_EQ(+viewed[0].TypeCode, 83);  // packed fields: compared as copies
     EXPECT_EQ(+viewed[0].DataPosition, 512u);
     EXPECT_EQ(+viewed[1].TypeCode, 0xFFFF);
