@@ -249,8 +249,9 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == LeftPanel && event->type() == QEvent::Resize) {
         LeftPanelResize();
     } else if (watched == BottomButtonMenu && event->type() == QEvent::MouseButtonRelease) {
-        // The button clicks on this release when it ends on the button.
-        menuClicked_ = BottomButtonMenu->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint());
+        // The button clicks on this release when it is enabled and the release is on it.
+        menuClicked_ = BottomButtonMenu->isEnabled() &&
+                       BottomButtonMenu->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint());
     } else if (watched == drives_.DriveSelectListViewDrives && event->type() == QEvent::KeyPress) {
         if (TakeFirstDriveByArrow(static_cast<QKeyEvent*>(event)->key())) return true;
     } else if (watched == drives_.DriveSelectListViewDrives->viewport()) {
