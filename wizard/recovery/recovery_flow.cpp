@@ -209,7 +209,7 @@ RecoveryFlow::FileOutcome RecoveryFlow::Write(TBaseElement& element, const Place
     const std::uint64_t expected = element.Record().Size;
     const std::optional<std::uint64_t> written = placement_->WrittenSize(file);
     if (written == expected) {
-        if (unreadable > 0) progress.Log(RecoveryLine(kRecoveryUnreadable, file.realPath(), unreadable));
+        if (unreadable > 0) progress.Log(UnreadableSectorsLine(file.realPath(), unreadable));
         tally_.CountWritten(unreadable);
         return FileOutcome::Recovered;
     }

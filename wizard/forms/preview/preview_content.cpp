@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "wizard/app/preview_folder_unit.h"
 #include "wizard/bridge/busy_gate.h"
 #include "wizard/bridge/engine_api.h"
 #include "wizard/forms/preview/found_files_views.h"
@@ -266,6 +267,7 @@ void TPreviewContent::OpenViewer(TBaseElement& element) {
         ReportProgramNotStarted(kDesktopOpener);
         return;
     }
+    MakePreviewFolder();
     engine().FileOpenViewer(element.EngineRecord());
 }
 

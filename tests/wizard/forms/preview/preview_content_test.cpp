@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 #include "wizard/forms/preview/found_files_views.h"
@@ -220,12 +221,15 @@ TEST_F(PreviewContentTest, HomeAndEndGoToTheFirstAndLastRowInBothViews) {
     page.TabSheetShow();
     for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(page.ReportView()),
                                     static_cast<QAbstractItemView*>(page.findChild<TFoundFilesThumbnailView*>())}) {
+        // The list shows the first column only; the report starts from another one.
+        const int column = view == page.ReportView() ? 2 : 0;
         if (view != page.ReportView()) page.MiViewAsTrumbnailsClick();
         SelectRows(page, {5});
+        page.Selection().setCurrentIndex(page.Model().index(5, column), QItemSelectionModel::NoUpdate);
         for (const auto& [key, row] : {std::pair{Qt::Key_End, 39}, std::pair{Qt::Key_Home, 0}}) {
             QTest::keyClick(view, key);
             EXPECT_EQ(SelectedRowRanges(page.Selection().selection()), (std::vector<RowRange>{{row, row}})) << key;
-            EXPECT_EQ(page.Selection().currentIndex(), page.Model().index(row, 0)) << "the column stays";
+            EXPECT_EQ(page.Selection().currentIndex(), page.Model().index(row, column)) << "the column stays";
         }
     }
 }
@@ -242,6 +246,8 @@ TEST_F(PreviewContentTest, PreviewHandsTheViewerTheProgramsTypeIdForTheName) {
         page.MiPreviewClick();
     }
     ASSERT_EQ(viewed.size(), 2u);
+    // The first preview made the folder for the viewer's copies.
+    EXPECT_TRUE(std::filesystem::is_directory(qEnvironmentVariable("UNDELETE_PREVIEW_FOLDER").toStdString()));
     EXPECT_EQ(+viewed[0].TypeCode, 83);  // packed fields: compared as copies
     EXPECT_EQ(+viewed[0].DataPosition, 512u);
     EXPECT_EQ(+viewed[1].TypeCode, 0xFFFF);
