@@ -28,7 +28,7 @@ public:
     FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
     FileDescriptor& operator=(FileDescriptor&& other) noexcept {
         if (this != &other) {
-            FileDescriptor old(std::exchange(fd_, std::exchange(other.fd_, -1)));
+            FileDescriptor replaced(std::exchange(fd_, std::exchange(other.fd_, -1)));  // closes the old one
         }
         return *this;
     }
