@@ -153,8 +153,7 @@ std::shared_ptr<const RecoveryFolder> RecoveryFlow::OpenTarget(TBaseElement& ele
     const SettingsValues& settings = Settings();
     if (!placement_->RootOpen()) {
         const QString root = settings.RecoveryTargetFolder;
-        const auto opened = IsValidTargetFolder(root, true) ? placement_->OpenRoot(root)
-                                                            : RecoveryPlacement::FolderResult::NotCreatable;
+        const auto opened = placement_->OpenRoot(root);
         if (opened != RecoveryPlacement::FolderResult::Opened) {
             // The run ends here: this file and every one after it are not written.
             if (opened == RecoveryPlacement::FolderResult::OnSource) {

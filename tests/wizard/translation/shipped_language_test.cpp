@@ -99,6 +99,10 @@ TEST_F(ShippedLanguageTest, FormatsKeepTheirConversions) {
          "%s is the system's root folder or a folder of the system's kernel: recovered files can't be saved there. "
          "Please choose another folder.",
          {text}},
+        {"strTargetFolderNotWritable",
+         "Recovered files can't be saved in %s: the folder can't be written to or made there. Please choose "
+         "another folder.",
+         {text}},
         {"strRecoveryCantCreateFile", "ERROR: Can't create file %s (%s)", {text, text}},
         {"strFileSystemNoFileEntries",
          "No file entries on drive %s: the sector scan of the next step searches it for files by their "

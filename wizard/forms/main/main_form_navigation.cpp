@@ -322,10 +322,9 @@ bool TMainForm::TypesPageAllowsLeaving() {
 }
 
 bool TMainForm::AutopilotPageAllowsLeaving() {
-    // Without the auto-pilot the folder only fills the destination dialog, which checks it.
-    if (autopilot_.AutopilotCheckBox->isChecked() && !AcceptsTargetFolder(*autopilot_.AutopilotFolderEdit)) {
-        return false;
-    }
+    // With the auto-pilot off the folder fills the destination dialog: what its OK refuses
+    // is refused here already.
+    if (!AcceptsTargetFolder(*autopilot_.AutopilotFolderEdit)) return false;
     if (!SelectedDrive) return true;
     const QByteArray target = QFile::encodeName(Settings().RecoveryTargetFolder);
     if (!TargetOnSource(SourceOf(SelectedDrive->Info()), target.toStdString())) return true;

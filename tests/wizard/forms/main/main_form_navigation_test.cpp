@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <filesystem>
+
 #include "platform/time.h"
 #include "wizard/bridge/busy_gate.h"
 #include "wizard/forms/folder_browser/folder_tree_model.h"
@@ -18,6 +20,7 @@
 #include "wizard/model/formats/data_storage.h"
 #include "wizard/settings/settings_values.h"
 #include "wizard/support/modal_dialog_driver.h"
+#include "wizard/support/permission_bits.h"
 #include "wizard/support/target_folder_answers.h"
 #include "wizard/support/wait_until.h"
 
@@ -115,6 +118,7 @@ TEST_F(MainFormNavigationTest, PageValuesAreStoredOnlyByNextFromThePage) {
     child<QLineEdit>("AutopilotFolderEdit")->clear();
     EXPECT_EQ(Settings().RecoveryTargetFolder, QString()) << "not the root folder";
     EXPECT_FALSE(Settings().RecoveryKeepFolderStructure);
+    child<QLineEdit>("AutopilotFolderEdit")->setText(QString::fromStdString(workFolder().string()));
     clickNext();
     EXPECT_TRUE(Settings().RecoveryKeepFolderStructure);
 }
@@ -357,30 +361,42 @@ TEST_F(MainFormNavigationTest, BrowseFillsTheTargetFolderOnlyWhenConfirmed) {
     EXPECT_EQ(child<QLineEdit>("AutopilotFolderEdit")->text(), chosen) << "the top item has no folder";
 }
 
-TEST_F(MainFormNavigationTest, TheAutopilotGoesOnOnlyWithAFullTargetPath) {
+// With the auto-pilot on or off the page refuses what the destination dialog refuses:
+// off, the folder fills that dialog.
+TEST_F(MainFormNavigationTest, TheAutopilotPageGoesOnOnlyWithAFolderTheDestinationDialogTakes) {
     walkTo(TMainForm::kAutopilotPage);
     auto* edit = child<QLineEdit>("AutopilotFolderEdit");
     child<QCheckBox>("AutopilotCheckBox")->setChecked(true);
     answerNextModalDialog(ChooseRootFolderItem);
     button("AutopilotFolderBrowse")->click();
     ASSERT_EQ(edit->text(), QStringLiteral("/"));
+    const QString locked = QString::fromStdString((workFolder() / "locked").string());
+    std::filesystem::create_directory(locked.toStdString());
+    std::filesystem::permissions(locked.toStdString(), std::filesystem::perms::owner_read |
+                                                          std::filesystem::perms::owner_exec);
     const std::pair<QString, QString> refused[] = {{QStringLiteral("/"), SystemFolderRefusal(QStringLiteral("/"))},
                                                    {QString(), kTargetFolderRefusal},
+                                                   {locked, NotWritableRefusal(locked)},
                                                    {QStringLiteral("Recovered Files"), kTargetFolderRefusal}};
-    for (const auto& [text, refusal] : refused) {
-        edit->setText(text);
-        button("BottomButtonNext")->setFocus();
-        prompts.expect(refusal, kPromptOk);
-        clickNext();
-        EXPECT_EQ(form->ActivePage(), TMainForm::kAutopilotPage) << text.toStdString();
-        EXPECT_EQ(form->focusWidget(), edit) << text.toStdString();
+    {
+        const ScopedPermissionBits bindingAlsoForRoot;
+        for (const bool autopilot : {true, false}) {
+            child<QCheckBox>("AutopilotCheckBox")->setChecked(autopilot);
+            for (const auto& [text, refusal] : refused) {
+                edit->setText(text);
+                button("BottomButtonNext")->setFocus();
+                prompts.expect(refusal, kPromptOk);
+                clickNext();
+                EXPECT_EQ(form->ActivePage(), TMainForm::kAutopilotPage) << text.toStdString() << autopilot;
+                EXPECT_EQ(form->focusWidget(), edit) << text.toStdString() << autopilot;
+            }
+        }
     }
     EXPECT_EQ(Settings().RecoveryTargetFolder, QStringLiteral("Recovered Files/"));
     edit->clear();
     EXPECT_EQ(Settings().RecoveryTargetFolder, QString()) << "never \"/\"";
 
-    // Without the auto-pilot the folder only fills the destination dialog, which asks then.
-    child<QCheckBox>("AutopilotCheckBox")->setChecked(false);
+    edit->setText(QString::fromStdString(workFolder().string()));
     clickNext();
     EXPECT_EQ(form->ActivePage(), TMainForm::kScanFileSystemPage);
 }
