@@ -35,7 +35,7 @@ int CFAT::Initialize() {
     drive_->Initialize();
     _LDRIVE* info = drive_->GetDriveInfo();
     std::array<std::uint8_t, kSector> boot{};
-    if (drive_->ReadSectors(0, 1, boot.data()) != kSector) {
+    if (!drive_->ReadBootSector(boot)) {
         Log(kLogError, "CFAT.Initialize: can't read the boot sector");
         return 0;
     }

@@ -166,8 +166,7 @@ std::shared_ptr<const RecoveryFolder> RecoveryFlow::OpenTarget(TBaseElement& ele
     const SettingsValues& settings = Settings();
     if (!placement_->RootOpen()) {
         const QString root = settings.RecoveryTargetFolder;
-        const auto opened = IsValidTargetFolder(root, true) ? placement_->OpenRoot(root)
-                                                            : RecoveryPlacement::FolderResult::NotCreatable;
+        const auto opened = placement_->OpenRoot(root);
         if (opened != RecoveryPlacement::FolderResult::Opened) {
             // The run ends here: this file and every one after it are not written.
             if (opened == RecoveryPlacement::FolderResult::OnSource) {
@@ -249,7 +248,7 @@ RecoveryFlow::FileOutcome RecoveryFlow::Written(const TBaseElement& element, con
         progress.Log(RecoveryLine(kRecoveryCutAtEnd, path, WrittenBytesText(file),
                                   FormatNumberText(static_cast<std::int64_t>(element.Record().Size))));
     } else if (copy.UnreadableSectors > 0) {
-        progress.Log(RecoveryLine(kRecoveryUnreadable, path, copy.UnreadableSectors));
+        progress.Log(UnreadableSectorsLine(path, copy.UnreadableSectors));
     }
     const bool guessed = copy.GuessedFromSector != kRecoveryNoGuess;
     if (guessed) {
