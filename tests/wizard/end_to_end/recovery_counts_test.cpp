@@ -8,9 +8,12 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 
+#include <fstream>
+
 #include "wizard/end_to_end/end_to_end_fixture.h"
 #include "wizard/forms/main/pages/preview_page.h"
 #include "wizard/forms/recovery/recovering_files_form.h"
+#include "wizard/model/found_files/condition_text.h"
 #include "wizard/settings/settings_values.h"
 #include "wizard/support/modal_dialog_driver.h"
 #include "wizard/support/permission_bits.h"
@@ -167,6 +170,46 @@ TEST_F(RecoveryCountsTest, FilesWithUnreadableSectorsAreRecoveredAndToldApart) {
     EXPECT_EQ(engine->calls("DoFileRecovery"), 21);
     walkTo(TMainForm::kFinishPage);
     expectFinishCounts(7, 4);
+}
+
+// On the real engine: a deleted picture whose last two of five clusters the FAT now gives
+// to a live file shows so in the list, is written when asked, and is not counted as
+// recovered.
+TEST_F(RecoveryCountsTest, AFileThatOthersOverwroteIsListedAndCountedApart) {
+    useFixtureDisks({"search/fat12-hits.img.gz"});
+    {
+        // CAMERA.JPG takes clusters 9 to 13; FAT12 entries 12 and 13 share bytes 18 to 20
+        // of each copy.
+        std::fstream disk(workFolder() / "fat12-hits.img", std::ios::in | std::ios::out | std::ios::binary);
+        for (const std::streamoff fat : {512, 512 + 3 * 512}) {
+            disk.seekp(fat + 18);
+            disk.write("\xFF\xFF\xFF", 3);
+        }
+        ASSERT_TRUE(disk.good());
+    }
+    startWindow();
+    walkToAutopilot('C', QStringLiteral("*.*"), false);
+    setAutopilot(false, false);
+    walkTo(TMainForm::kPreviewFileSystemPage);
+    const TBaseSortedList& list = *form->FileSystemList;
+    std::size_t overwritten = 0;
+    for (std::size_t k = 0; k < list.Count(); ++k) {
+        if (list[k].Name() != "_AMERA.JPG") {
+            EXPECT_FALSE(list[k].IsOverwritten()) << list[k].Name();
+            continue;
+        }
+        ++overwritten;
+        EXPECT_EQ(ConditionText(list[k]), QStringLiteral("Overwritten 40%"));
+    }
+    ASSERT_EQ(overwritten, 1u);
+
+    recoverAll(false);
+    EXPECT_TRUE(ProgressLog().last().contains(QStringLiteral(" Overwritten by other files: 1.")));
+    EXPECT_TRUE(ProgressLog().contains("WARNING: File " + realTarget() +
+                                       "/_AMERA.JPG written, but other files now hold 40% of its clusters: its data "
+                                       "is likely theirs"));
+    EXPECT_EQ(fs::file_size(target() / "_AMERA.JPG"), 9000u);
+    EXPECT_EQ(form->FileSystem.Recovered(), static_cast<int>(list.Count()) - 1);
 }
 
 }  // namespace
