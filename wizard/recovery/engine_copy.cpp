@@ -7,15 +7,11 @@
 #include "wizard/bridge/pumping_call.h"
 
 bool RunEngineCopy(RecoveryRequest& request) {
-    const auto call = [&request] { engine().DoFileRecovery(&request); };
+    // A run never starts inside another long action, so the gate is free between its files.
     const BusyScope busy;
+    if (!busy.entered()) return false;
     try {
-        if (busy.entered()) {
-            pumpingCall(call, busy);
-        } else {
-            // Another long action pumps events: the copy blocks, as it only posts.
-            call();
-        }
+        pumpingCall([&request] { engine().DoFileRecovery(&request); }, busy);
     } catch (const std::system_error&) {
         return false;
     }

@@ -10,5 +10,6 @@
 
 struct RecoveryRequest;
 
-// Runs the copy `request` asks for; false when it never ran (no thread started).
+// Runs the copy `request` asks for; false when it never ran (no thread started, or
+// another long action holds the busy gate).
 bool RunEngineCopy(RecoveryRequest& request);

@@ -1,8 +1,8 @@
 #pragma once
 // One recovery run over the selected files of a preview list: the destination dialog,
 // the progress window, and for each file its size, its folder and name in the target,
-// the engine's copy with a responsive window, and a check of what was written. The run
-// ends with a line of what became of its files; when some could not be written, a
+// the engine's copy with a responsive window, counted by what the engine says of it. The
+// run ends with a line of what became of its files; when some could not be written, a
 // message says so too (under the auto-pilot the window stays open with that line).
 //
 // The main window owns one RecoveryFlow and lends it what the run needs through
