@@ -19,7 +19,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -233,20 +232,8 @@ void benchOpen(const std::filesystem::path& work, std::chrono::milliseconds dela
 }
 
 void benchNtfs(std::chrono::milliseconds delay) {
-    constexpr std::uint32_t kRecords = 8360, kClustersPerPhoto = 30;
     constexpr std::uint64_t kDeadFrom = 3000, kDeadTo = 5500;  // records
-    ntfs_test::VolumeBuilder volume(4096, 1024, 262144, kRecords);
-    std::uint64_t lcn = volume.firstDataCluster();
-    char name[16];
-    for (std::uint32_t n = 16; n < kRecords; ++n, lcn += kClustersPerPhoto) {
-        std::snprintf(name, sizeof name, "IMG_%05u.JPG", n);
-        const std::u16string photo(name, name + std::strlen(name));
-        volume.putRecord(n, volume.record(n, n % 5 == 0 ? 0 : ntfs::kRecordInUse)
-                                .standardInfo(1, 2, 3, 0x20)
-                                .fileName(5, photo)
-                                .nonResidentData(ntfs_test::encodeRuns({{kClustersPerPhoto, std::int64_t(lcn)}}),
-                                                 kClustersPerPhoto * 4096, kClustersPerPhoto * 4096));
-    }
+    ntfs_test::VolumeBuilder volume = ntfs_test::photoArchive(262144, 8360, 30);
     const std::uint64_t mft = ntfs_test::VolumeBuilder::kMftCluster * 8;
     const std::uint64_t cardBytes = volume.image().size();
     auto faults = std::make_shared<Faults>();

@@ -11,6 +11,7 @@
 #include "engine/engine_state.h"
 #include "engine/exports.h"
 #include "engine/fs/fat_fixture.h"
+#include "engine/fs/ntfs_test_volume.h"
 #include "engine/messages.h"
 #include "engine/support/faulty_drive.h"
 #include "engine/support/scoped_settings.h"
@@ -178,6 +179,59 @@ TEST_F(FileEnumeration, ANewDriveInitializeWaitsForReadsInFlight) {
     EXPECT_GT(waitForReads(before + 1), before);
     stop = true;
     reader.join();
+}
+
+// A drive whose reads of dead MFT records fail, and whose failures stop the work (Run
+// written 0 as by the program's stop) once there have been `stopAfter` of them.
+TEST_F(FileEnumeration, AStopEndsAnNtfsOpenOrListingWithinAFewFailedReads) {
+    const ntfs_test::VolumeBuilder volume = ntfs_test::photoArchive(8192, 6000, 1);
+    const std::uint64_t mft = ntfs_test::VolumeBuilder::kMftCluster * 8;  // sectors
+    const struct {
+        const char* name;
+        std::uint64_t first, last;  // dead records
+        std::size_t stopAfter;
+    } cases[] = {
+        {"the open, in the records compared with their mirror", 1, 1500, 2},
+        {"the listing, in a window of records", 3000, 3010, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto plan = std::make_shared<platform::FaultPlan>();
+        plan->failReads((mft + 2 * c.first) * 512, (mft + 2 * c.last) * 512, EIO, -1);
+        plan->onFailedRead([&](std::size_t failed) {
+            if (failed == c.stopAfter) std::atomic_ref<std::int32_t>(settings_.Run).store(0);
+        });
+        settings_.DiskNumber = engine::state().drives->add(test_support::faultyImageDrive(volume.image(), plan));
+        settings_.Run = 1;
+        const int opened = DriveInitialize(&settings_);
+        if (c.first < 1024) {
+            EXPECT_EQ(opened, 0);
+            EXPECT_STREQ(GetLastErrorString(), "DLLEXPORT.DriveInitialize: stopped before the drive was open");
+            EXPECT_EQ(initFailures(), 1);
+            EXPECT_EQ(FileGetNext(), nullptr);
+            EXPECT_LE(plan->failedReads(), c.stopAfter + 1);
+            continue;
+        }
+        ASSERT_EQ(opened, 6000);
+        std::size_t listed = 0, damaged = 0;
+        const auto list = [&] {
+            while (FoundFileRecord* record = FileGetNext()) {
+                ++listed;
+                if (record->Flags & kFileDamaged) ++damaged;
+            }
+        };
+        list();
+        EXPECT_LT(listed, c.first);
+        EXPECT_EQ(FileGetNext(), nullptr);
+        EXPECT_LE(plan->failedReads(), c.stopAfter + 1);
+        // Set going again, the listing goes on from where it stopped: only the dead
+        // records and the 13 zeroed ones of the volume are damaged.
+        settings_.Run = 1;
+        list();
+        EXPECT_EQ(listed, 6000u);
+        EXPECT_EQ(damaged, 13 + c.last - c.first);
+        window_.dispatchPending();
+    }
 }
 
 }  // namespace
