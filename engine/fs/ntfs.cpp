@@ -70,6 +70,7 @@ int CNTFS::Initialize() {
             Log(kLogError, "CNTFS.Initialize: stopped");
             mftFile_.reset();
             totalMftRecords_ = 0;
+            window_ = {};
             return 0;
         }
         if (!loaded) {

@@ -41,7 +41,6 @@ public:
     // Initialize returns 0; a stopped FileGetNext returns null and goes on from the same
     // record when called again.
     void setGoOn(std::function<bool()> goOn) { goOn_ = std::move(goOn); }
-    bool Stopped() const { return goOn_ && !goOn_(); }
 
     // Returns the low 32 bits of TotalMFTRecords, 0 when the volume cannot be read.
     int Initialize();
@@ -107,6 +106,7 @@ private:
         bool& stoppable_;
     };
 
+    bool Stopped() const { return goOn_ && !goOn_(); }
     bool ClampToDrive();
     bool Load_MFT();
     void CheckMFT() const;
