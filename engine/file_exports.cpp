@@ -68,6 +68,7 @@ int initializeDrive(engine::EngineState& engine, int index, const std::function<
     if (isFatCode(code)) {
         engine.fatReader.reset();
         engine.fatReader = std::make_unique<CFAT>(drive.get());
+        engine.fatReader->setGoOn(goOn);
         result = engine.fatReader->Initialize();
         engine.currentDrive = drive;
     } else if (code == kFileSystemNtfs) {
