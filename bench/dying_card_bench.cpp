@@ -7,10 +7,12 @@
 //            unreadable;
 //  open:     listing a 32 GiB FAT32 card (sparse file, two 4 MiB FATs) with 1 % of the
 //            sectors of each FAT copy unreadable, scattered;
+//  lost:     the lost-partition search over a 512 MiB card with 20,000 sectors in a row
+//            unreadable, between the volume it finds and the card's end;
 //  ntfs:     opening and listing (with paths) a 1 GiB NTFS photo archive of 8,360 MFT
 //            records, every fifth photo deleted, whose records 3,000 to 5,499 lie in 5,000
 //            dead sectors.
-// Usage: dying_card_bench [work-folder] [search|recovery|open|ntfs|all] [milliseconds per failed
+// Usage: dying_card_bench [work-folder] [search|recovery|open|lost|ntfs|all] [milliseconds per failed
 // read] (default /tmp, all, 0), from the repository root (it reads tests/data). The time at
 // 0.2 s per failed read is also printed as the time without delay plus that much per
 // failed read.
@@ -28,6 +30,7 @@
 #include <vector>
 
 #include "engine/disk/drive.h"
+#include "engine/disk/lost_partition_search.h"
 #include "engine/engine_state.h"
 #include "engine/exports.h"
 #include "engine/fs/fat_reader.h"
@@ -189,7 +192,8 @@ void benchRecovery(const std::filesystem::path& work, std::chrono::milliseconds 
         platform::copyToField(request.TargetPath, kRecoveryTargetCapacity, platform::toUtf16(out.string()));
         request.Record = &file;
         DoFileRecovery(&request);
-        zeros += request.UnreadableSectors;
+        // A file of which nothing could be read counts the sectors it lost instead.
+        if (request.Outcome != kRecoveryNothingReadable) zeros += request.UnreadableSectors;
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     report("recovery", *faults, cardBytes, seconds);
@@ -231,6 +235,29 @@ void benchOpen(const std::filesystem::path& work, std::chrono::milliseconds dela
     std::filesystem::remove(path);
 }
 
+void benchLost(std::chrono::milliseconds delay) {
+    std::vector<std::uint32_t> firsts;
+    fattest::Fat32Builder volume = card({kMiB}, false, firsts);
+    const std::uint64_t cardBytes = volume.image().size();
+    auto faults = std::make_shared<Faults>();
+    faults->bad.assign(cardBytes / 512, false);
+    std::fill_n(faults->bad.begin() + static_cast<long>(cardBytes / 512 / 2), 20000, true);
+    faults->delay = delay;
+
+    EngineSettings settings{};
+    settings.ReadRetries = 10;
+    EngineSettings* previous = std::exchange(engine::state().settings, &settings);
+    CStorageArray drives(4);
+    LostSearchRequest request{};
+    request.DiskIndex = drives.add(failingDrive(std::move(volume.image()), faults));
+    request.EndSector = ~std::uint64_t{0};
+    const auto start = Clock::now();
+    engine::lost::LostSearch(drives, request);
+    report("lost", *faults, cardBytes, std::chrono::duration<double>(Clock::now() - start).count());
+    std::printf("          %d volumes found\n", drives.count() - 1);
+    engine::state().settings = previous;
+}
+
 void benchNtfs(std::chrono::milliseconds delay) {
     constexpr std::uint64_t kDeadFrom = 3000, kDeadTo = 5500;  // records
     ntfs_test::VolumeBuilder volume = ntfs_test::photoArchive(262144, 8360, 30);
@@ -270,6 +297,7 @@ int main(int argc, char** argv) {
     if (which == "all" || which == "search") benchSearch(delay);
     if (which == "all" || which == "recovery") benchRecovery(work, delay);
     if (which == "all" || which == "open") benchOpen(work, delay);
+    if (which == "all" || which == "lost") benchLost(delay);
     if (which == "all" || which == "ntfs") benchNtfs(delay);
     return 0;
 }

@@ -3,6 +3,7 @@
 // engine's stand-in.
 
 #include <QProgressBar>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
@@ -234,6 +235,36 @@ TEST_F(ScriptedSectorScanTest, AStopWhileHitsArriveDropsTheRestAndEndsTheEngineA
     EXPECT_EQ(sectorsPage->LabelCurrentSector->text(), QStringLiteral("1"));
     EXPECT_EQ(sectorsPage->LabelTotalSectors->text(), QStringLiteral("4"));
     EXPECT_EQ(sectorsPage->ProgressBar->value(), kProgressRange / 4);
+}
+
+// A failing card answers the open after minutes: a stop meanwhile ends the scan, cancelled,
+// once the open has returned, and the search never starts.
+TEST_F(ScriptedSectorScanTest, AStopWhileTheDriveOpensKeepsTheSearchFromStarting) {
+    EngineScript script = DriveScript();
+    script.holdDriveInitialize = true;
+    script.hits = {Hit(4096)};
+    ScriptedEngine engine(std::move(script));
+    Settings().RecoveryAutoPilot = true;
+    ExpectStopQuestion(kPromptYes);
+    QTimer whileOpening;  // its time comes only if events are handled during the open
+    QObject::connect(&whileOpening, &QTimer::timeout, [&] {
+        if (engine.calls("DriveInitialize") == 0) return;
+        whileOpening.stop();
+        sectorsPage->ButtonStop->click();
+        EXPECT_TRUE(waitUntil([&] {
+            return LogLines(*sectorsPage).contains(QStringLiteral("Stopping: waiting for drive C to answer..."));
+        }));
+        engine.release();
+    });
+    whileOpening.start(5);
+    controller->ScanDriveSectorsButtonStartClick();
+    EXPECT_EQ(engine.calls("DriveSearchSignatures"), 0);
+    EXPECT_EQ(host.driveSectorsList.Count(), 0u);
+    EXPECT_EQ(host.advances, 0);
+    const QStringList lines = LogLines(*sectorsPage);
+    EXPECT_TRUE(lines.contains(QStringLiteral("Cluster search cancelled")));
+    EXPECT_FALSE(lines.contains(QStringLiteral("Cluster search finished")));
+    EXPECT_FALSE(lines.contains(QStringLiteral("Sorting first file list for faster access...")));
 }
 
 TEST_F(ScriptedSectorScanTest, AStopAnsweredAfterTheSearchReachedTheEndCancelsNothing) {

@@ -92,7 +92,7 @@ void TPreviewContent::BuildLayout() {
     buttons->addWidget(thumbnailsButton_);
     buttons->addWidget(reportButton_);
 
-    panel_ = new TPreviewPanel(QLatin1String(prefix), images_, this);
+    panel_ = new TPreviewPanel(QLatin1String(prefix), images_, *model_, this);
     QLabel* bottomLabel =
         NamedNote(this, Name(prefix, "Label2").toLatin1().constData(), QString::fromLatin1(spec_.bottomText));
 

@@ -245,6 +245,56 @@ TEST_F(MainFormTest, WhileADriveOpensSlowlyTheWindowLivesAndAStopEndsTheScanCanc
     EXPECT_TRUE(form->isVisible());
 }
 
+// A dead region in the file table: one entry takes the engine half an hour. Meanwhile the
+// window lives and shows what was listed, and a stop ends the scan, cancelled, once the
+// engine has answered; what it listed stays.
+TEST_F(MainFormTest, WhileTheListingWaitsOnADyingDiskTheWindowLivesAndAStopEndsTheScanCancelled) {
+    EngineScript script;
+    script.drives = {ScriptedVolume(2, 'C', 1, kOtherDevice)};
+    for (const char16_t* name : {u"before.jpg", u"held.jpg", u"after.jpg"}) {
+        ScriptedFile file;
+        file.record.Flags = kFileDeleted;
+        file.record.Size = 10;
+        file.name = name;
+        script.files.push_back(file);
+    }
+    script.holdBeforeFile = 1;
+    engine = std::make_unique<ScriptedEngine>(std::move(script));
+    startUnits();
+    createForm();
+    walkTo(TMainForm::kTypesPage);
+    child<QCheckBox>("TypesFilenameCheckBox")->setChecked(true);
+    walkTo(TMainForm::kAutopilotPage);
+    form->show();
+    const auto logged = [this](const char* line) {
+        return child<QPlainTextEdit>("ScanFileSystemMemoLog")->toPlainText().contains(QLatin1String(line));
+    };
+    QTimer whileListing;  // its time comes only if events are handled during the listing
+    QObject::connect(&whileListing, &QTimer::timeout, [&] {
+        if (engine->calls("FileGetNext") < 2) return;
+        whileListing.stop();
+        EXPECT_TRUE(waitUntil([&] { return logged("File found: before.jpg"); }));
+        EXPECT_EQ(child<QLabel>("ScanFileSystemLabelCurRecord")->text(), QStringLiteral("1"));
+        clickBack();
+        prompts.expect(QStringLiteral("Are you sure you want to exit application?"), kPromptNo);
+        QTest::keyClick(form.get(), Qt::Key_Escape);
+        prompts.expect(QStringLiteral("Are you sure you want to stop scan?"), kPromptYes);
+        button("ScanFileSystemButtonStop")->click();
+        EXPECT_EQ(engine->settings()->Run, 0) << "the engine is told at once";
+        EXPECT_EQ(child<QLabel>("ScanFileSystemLabelStatus")->text(), QStringLiteral("Stopping..."));
+        engine->release();
+    });
+    whileListing.start(5);
+    clickNext();
+    EXPECT_EQ(prompts.shown().size(), 2u);
+    EXPECT_EQ(form->ActivePage(), TMainForm::kScanFileSystemPage) << "Back refused during the listing";
+    EXPECT_EQ(engine->calls("FileGetNext"), 2);
+    ASSERT_EQ(form->FileSystemList->Count(), 2u);
+    EXPECT_TRUE(logged("File found: held.jpg"));
+    EXPECT_TRUE(logged("Search cancelled"));
+    EXPECT_EQ(child<QLabel>("ScanFileSystemLabelStatus")->text(), QStringLiteral("Idle"));
+}
+
 TEST_F(MainFormNavigationTest, KeysAndLinksReachTheirServices) {
     showActive();
     QTest::keyClick(form.get(), Qt::Key_F1);
