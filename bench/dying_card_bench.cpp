@@ -8,8 +8,11 @@
 //  open:     listing a 32 GiB FAT32 card (sparse file, two 4 MiB FATs) with 1 % of the
 //            sectors of each FAT copy unreadable, scattered;
 //  lost:     the lost-partition search over a 512 MiB card with 20,000 sectors in a row
-//            unreadable, between the volume it finds and the card's end.
-// Usage: dying_card_bench [work-folder] [search|recovery|open|lost|all] [milliseconds per failed
+//            unreadable, between the volume it finds and the card's end;
+//  ntfs:     opening and listing (with paths) a 1 GiB NTFS photo archive of 8,360 MFT
+//            records, every fifth photo deleted, whose records 3,000 to 5,499 lie in 5,000
+//            dead sectors.
+// Usage: dying_card_bench [work-folder] [search|recovery|open|lost|ntfs|all] [milliseconds per failed
 // read] (default /tmp, all, 0), from the repository root (it reads tests/data). The time at
 // 0.2 s per failed read is also printed as the time without delay plus that much per
 // failed read.
@@ -31,12 +34,14 @@
 #include "engine/engine_state.h"
 #include "engine/exports.h"
 #include "engine/fs/fat_reader.h"
+#include "engine/fs/ntfs.h"
 #include "engine/recovery_writer.h"
 #include "engine/search/information_storage.h"
 #include "engine/search/searcher.h"
 #include "platform/fault_injection.h"
 #include "platform/text.h"
 #include "tests/engine/fs/fat_crafted_images.h"
+#include "tests/engine/fs/ntfs_test_volume.h"
 #include "tests/engine/support/test_images.h"
 
 namespace {
@@ -253,6 +258,36 @@ void benchLost(std::chrono::milliseconds delay) {
     engine::state().settings = previous;
 }
 
+void benchNtfs(std::chrono::milliseconds delay) {
+    constexpr std::uint64_t kDeadFrom = 3000, kDeadTo = 5500;  // records
+    ntfs_test::VolumeBuilder volume = ntfs_test::photoArchive(262144, 8360, 30);
+    const std::uint64_t mft = ntfs_test::VolumeBuilder::kMftCluster * 8;
+    const std::uint64_t cardBytes = volume.image().size();
+    auto faults = std::make_shared<Faults>();
+    faults->bad.assign(cardBytes / 512, false);
+    std::fill(faults->bad.begin() + static_cast<long>(mft + 2 * kDeadFrom),
+              faults->bad.begin() + static_cast<long>(mft + 2 * kDeadTo), true);
+    faults->delay = delay;
+    auto drive = failingDrive(std::move(volume.image()), faults);
+    drive->GetDriveInfo()->FileSystemCode = kFileSystemNtfs;
+
+    EngineSettings settings{};
+    settings.ReadRetries = 10;
+    EngineSettings* previous = std::exchange(engine::state().settings, &settings);
+    const auto start = Clock::now();
+    CNTFS reader(drive.get());
+    if (reader.Initialize() <= 0) std::abort();
+    std::uint64_t deleted = 0, damaged = 0;
+    while (FoundFileRecord* record = reader.FileGetNext()) {
+        if (record->Flags & kFileDamaged) ++damaged;
+        else if ((record->Flags & kFileDeleted) && reader.FileGetPath(record)) ++deleted;
+    }
+    report("ntfs", *faults, cardBytes, std::chrono::duration<double>(Clock::now() - start).count());
+    std::printf("          %llu deleted files listed, %llu records damaged\n",
+                static_cast<unsigned long long>(deleted), static_cast<unsigned long long>(damaged));
+    engine::state().settings = previous;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -263,5 +298,6 @@ int main(int argc, char** argv) {
     if (which == "all" || which == "recovery") benchRecovery(work, delay);
     if (which == "all" || which == "open") benchOpen(work, delay);
     if (which == "all" || which == "lost") benchLost(delay);
+    if (which == "all" || which == "ntfs") benchNtfs(delay);
     return 0;
 }
