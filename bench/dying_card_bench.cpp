@@ -250,9 +250,12 @@ void recoverCard(const char* name, const std::filesystem::path& work, fattest::F
             const std::uint64_t number = (file.DataPosition + at) / 512;
             const bool bad = faults->bad[number];
             hit = hit || bad;
+            // A last sector shorter than the number holds only the number's first bytes.
+            const std::size_t bytes = static_cast<std::size_t>(std::min<std::uint64_t>(8, file.Size - at));
             std::uint64_t got = 0;
-            if (copy.read(sector.data(), 512) || copy.gcount() >= 8) std::memcpy(&got, sector.data(), 8);
-            lost += !bad && got != number;
+            copy.read(sector.data(), 512);
+            if (static_cast<std::size_t>(copy.gcount()) >= bytes) std::memcpy(&got, sector.data(), bytes);
+            lost += !bad && got != (bytes == 8 ? number : number & ((std::uint64_t{1} << (8 * bytes)) - 1));
         }
         touched += hit;
     }

@@ -37,11 +37,23 @@ bool SectorPass::probe(std::uint64_t sector) const {
     return attempt(sector, scratch, Attempts::One, true).bytes == scratch.size();
 }
 
+SectorPass::Run SectorPass::readAsOne(std::uint64_t first, std::span<std::uint8_t> out,
+                                      std::vector<SectorState>& states, std::size_t& k, std::size_t end, bool quiet) {
+    const std::uint64_t from = k * kSectorBytes;
+    const std::span<std::uint8_t> run = out.subspan(from, std::min<std::uint64_t>(end * kSectorBytes, out.size()) - from);
+    const Outcome outcome = attempt(first + k, run, Attempts::One, quiet);
+    const std::size_t got = outcome.bytes == run.size() ? end - k : outcome.bytes / kSectorBytes;
+    std::fill_n(states.begin() + static_cast<std::ptrdiff_t>(k), got, SectorState::Read);
+    if (got != 0) failedUntil_.reset();
+    k += got;
+    if (k == end) return Run::Read;
+    return outcome.failure ? Run::Failed : Run::Ended;
+}
+
 void SectorPass::read(std::uint64_t first, std::span<std::uint8_t> out, std::vector<SectorState>& states,
                       bool wholeFirst) {
     const std::size_t n = (out.size() + kSectorBytes - 1) / kSectorBytes;
     states.assign(n, SectorState::NotRead);
-    const auto bytesTo = [&](std::size_t sector) { return std::min<std::uint64_t>(sector * kSectorBytes, out.size()); };
     bool whole = wholeFirst;
     std::size_t k = 0;
     while (k < n && !stopped()) {
@@ -56,19 +68,16 @@ void SectorPass::read(std::uint64_t first, std::span<std::uint8_t> out, std::vec
             whole = true;
             continue;
         }
-        const std::size_t runEnd = static_cast<std::size_t>(std::min<std::uint64_t>(n, dead_.nextStart(sector, end_) - first));
+        const std::size_t runEnd =
+            static_cast<std::size_t>(std::min<std::uint64_t>(n, dead_.nextStart(sector, end_) - first));
         // A single sector goes straight to its attempts.
         bool wholeFailed = false;
         if (whole && runEnd - k > 1) {
-            const std::span<std::uint8_t> run = out.subspan(bytesTo(k), bytesTo(runEnd) - bytesTo(k));
-            const Outcome outcome = attempt(sector, run, Attempts::One, false);
-            const std::size_t got = outcome.bytes == run.size() ? runEnd - k : outcome.bytes / kSectorBytes;
-            std::fill_n(states.begin() + static_cast<std::ptrdiff_t>(k), got, SectorState::Read);
-            if (got != 0) failedUntil_.reset();
-            k += got;
-            if (k == runEnd) continue;
-            if (!outcome.failure) break;
-            wholeFailed = got == 0;
+            const std::size_t start = k;
+            const Run run = readAsOne(first, out, states, k, runEnd, false);
+            if (run == Run::Read) continue;
+            if (run == Run::Ended) break;
+            wholeFailed = k == start;
         }
         const Sweep result = readPieces(first, out, states, k, runEnd, wholeFailed);
         if (result == Sweep::Ended) break;
@@ -76,8 +85,10 @@ void SectorPass::read(std::uint64_t first, std::span<std::uint8_t> out, std::vec
     }
     for (std::size_t s = 0; s < n; ++s) {
         if (states[s] == SectorState::Read) continue;
-        std::fill(out.begin() + static_cast<std::ptrdiff_t>(bytesTo(s)),
-                  out.begin() + static_cast<std::ptrdiff_t>(bytesTo(s + 1)), std::uint8_t{0});
+        const std::uint64_t from = std::min<std::uint64_t>(s * kSectorBytes, out.size());
+        const std::uint64_t to = std::min<std::uint64_t>(from + kSectorBytes, out.size());
+        std::fill(out.begin() + static_cast<std::ptrdiff_t>(from), out.begin() + static_cast<std::ptrdiff_t>(to),
+                  std::uint8_t{0});
     }
 }
 
@@ -90,15 +101,9 @@ SectorPass::Sweep SectorPass::readPieces(std::uint64_t first, std::span<std::uin
         if (stopped()) return Sweep::Done;
         const std::size_t pieceEnd = static_cast<std::size_t>(std::min<std::uint64_t>(end, k + kPieceSectors));
         if (pieces && pieceEnd - k > 1) {
-            const std::uint64_t from = k * kSectorBytes;
-            const std::span<std::uint8_t> piece = out.subspan(from, std::min<std::uint64_t>(pieceEnd * kSectorBytes, out.size()) - from);
-            const Outcome outcome = attempt(first + k, piece, Attempts::One, true);
-            const std::size_t got = outcome.bytes == piece.size() ? pieceEnd - k : outcome.bytes / kSectorBytes;
-            std::fill_n(states.begin() + static_cast<std::ptrdiff_t>(k), got, SectorState::Read);
-            if (got != 0) failedUntil_.reset();
-            k += got;
-            if (k == pieceEnd) continue;
-            if (!outcome.failure) return Sweep::Ended;
+            const Run run = readAsOne(first, out, states, k, pieceEnd, true);
+            if (run == Run::Read) continue;
+            if (run == Run::Ended) return Sweep::Ended;
         }
         const Sweep result = sweep(first, out, states, k, pieceEnd);
         if (result != Sweep::Done) return result;

@@ -75,11 +75,16 @@ private:
         ReadScope::DeadRegionMeasure measureDeadRegion;
     };
     enum class Sweep { Done, Skip, Ended };
+    enum class Run { Read, Failed, Ended };
 
     Outcome attempt(std::uint64_t first, std::span<std::uint8_t> out, Attempts attempts, bool quiet) const;
     bool probe(std::uint64_t sector) const;
     bool stopped() const { return goOn_ && !goOn_(); }
     void read(std::uint64_t first, std::span<std::uint8_t> out, std::vector<SectorState>& states, bool wholeFirst);
+    // Sectors [k, end) as one read with one attempt; `k` passes the sectors it read.
+    // Ended: the data ends before `end`.
+    Run readAsOne(std::uint64_t first, std::span<std::uint8_t> out, std::vector<SectorState>& states, std::size_t& k,
+                  std::size_t end, bool quiet);
     // Pieces of the sectors from `k` to `end` (no dead region among them), the ones that
     // fail sector by sector; `k` ends where the reading ended. `wholeFailed`: [k, end)
     // was just tried as one run.

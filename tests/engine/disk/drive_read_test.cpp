@@ -349,16 +349,17 @@ TEST(SectorPass, BadSectorsCostTheirAttemptsAndADeadRegionAHandfulOfReads) {
         std::int32_t retries;
         std::uint64_t badFrom, badTo;
         std::size_t failedReads;  // at most, when a dead region is probed
+        std::size_t reads;        // at most: the sectors of a failed run are read in pieces
         std::size_t reports;
         bool needsRest = false;
     } cases[] = {
         // The run, the piece around it, then the sector's own attempts.
-        {"one bad sector", 4, 100, 101, 1 + 1 + 4, 1},
+        {"one bad sector", 4, 100, 101, 1 + 1 + 4, 300, 1},
         // The second gets one look ahead of the first, then its own attempts.
-        {"two in a row", 4, 100, 102, 1 + 1 + 4 + 1 + 4, 1},
-        {"two in a row on a reader that needs a rest", 10, 100, 102, 1 + 1 + 10 + 1 + 10, 1, true},
-        {"dead region across the pieces", 4, 3000, 6000, 30, 1},
-        {"no attempts", 0, 3000, 6000, 0, 0},
+        {"two in a row", 4, 100, 102, 1 + 1 + 4 + 1 + 4, 300, 1},
+        {"two in a row on a reader that needs a rest", 10, 100, 102, 1 + 1 + 10 + 1 + 10, 300, 1, true},
+        {"dead region across the pieces", 4, 3000, 6000, 30, 300, 1},
+        {"no attempts", 0, 3000, 6000, 0, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -375,6 +376,7 @@ TEST(SectorPass, BadSectorsCostTheirAttemptsAndADeadRegionAHandfulOfReads) {
             states.insert(states.end(), piece.begin(), piece.end());
         }
         EXPECT_LE(f.plan->failedReads(), c.failedReads);
+        EXPECT_LE(f.plan->reads().size(), c.reads);
         // Every failed read pauses; a read that only the rest failed is one too.
         EXPECT_EQ(f.pauses.pauses.size(), c.needsRest ? c.failedReads : f.plan->failedReads());
         ASSERT_EQ(window.reports().size(), c.reports);
@@ -386,9 +388,6 @@ TEST(SectorPass, BadSectorsCostTheirAttemptsAndADeadRegionAHandfulOfReads) {
             const bool bad = s >= c.badFrom && s < c.badTo;
             ASSERT_EQ(states[s] == SectorState::Read, c.retries != 0 && !bad) << s;
             ASSERT_EQ(sectorNumberAt(&buffer[s * 512]), states[s] == SectorState::Read ? s : 0) << s;
-        }
-        if (c.retries == 0) {
-            EXPECT_TRUE(f.plan->reads().empty());
         }
     }
 }
@@ -450,8 +449,7 @@ TEST(SectorPass, ADeadRegionFoundByOnePassCostsTheNextNothing) {
                 EXPECT_EQ(states[s] == SectorState::Read, !bad) << first + s;
                 EXPECT_EQ(sectorNumberAt(&buffer[s * 512]), bad ? 0 : first + s + base / 512) << first + s;
             }
-            const std::size_t failed = f.plan->failedReads();
-            return failed;
+            return f.plan->failedReads();
         };
         const std::size_t learning = recover(2000, 500);
         EXPECT_GT(learning, 10u);
