@@ -462,6 +462,12 @@ TEST(SectorPass, ADeadRegionFoundByOnePassCostsTheNextNothing) {
 
         f.drive.Initialize();
         EXPECT_GT(recover(3000, 100), learning + 10 + 10);
+
+        // Two threads' passes over one drive learn side by side.
+        f.drive.Initialize();
+        std::thread other([&] { recover(3000, 1000); });
+        recover(2000, 1500);
+        other.join();
     }
 }
 
