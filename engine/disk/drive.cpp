@@ -232,8 +232,8 @@ bool CDrive::probeSector(std::uint64_t lba) {
 bool CDrive::learnDeadRegion(std::uint64_t lba, const std::function<bool()>& stopped) {
     const std::optional<std::uint64_t> end = engine::disk::deadRegionEnd(
         lba, info_.TotalSectors, [this](std::uint64_t sector) { return probeSector(sector); }, stopped);
-    const std::uint64_t base = info_.BaseOffset / kSectorSize;
     if (!end) return false;
+    const std::uint64_t base = info_.BaseOffset / kSectorSize;
     deadRegions_.add(lba + base, *end + base);
     return true;
 }

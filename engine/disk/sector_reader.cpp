@@ -38,7 +38,7 @@ ReadScope::ReadScope(Attempts attempts, std::function<bool()> goOn)
 ReadScope::~ReadScope() {
     innermostScope = outer_;
     if (outer_ && failure_) outer_->fail(*failure_);
-    if (outer_ && measure_) outer_->offerDeadRegionMeasure(std::move(measure_));
+    if (outer_ && measure_) outer_->offerDeadRegionMeasure(takeDeadRegionMeasure());
 }
 
 ReadScope* ReadScope::current() { return innermostScope; }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "engine/records.h"
 #include "platform/raw_device.h"
@@ -74,7 +75,7 @@ public:
     // opens a dead region; false when the sectors after it read.
     using DeadRegionMeasure = std::function<bool(const std::function<bool()>& stopped)>;
     void offerDeadRegionMeasure(DeadRegionMeasure measure) { measure_ = std::move(measure); }
-    DeadRegionMeasure takeDeadRegionMeasure() { return std::move(measure_); }
+    DeadRegionMeasure takeDeadRegionMeasure() { return std::exchange(measure_, {}); }
 
 private:
     Attempts attempts_;
