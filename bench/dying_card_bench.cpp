@@ -7,6 +7,8 @@
 //            unreadable;
 //  open:     listing a 32 GiB FAT32 card (sparse file, two 4 MiB FATs) with 1 % of the
 //            sectors of each FAT copy unreadable, scattered;
+//  lost:     the lost-partition search over a 512 MiB card with 20,000 sectors in a row
+//            unreadable, between the volume it finds and the card's end;
 //  slow:     the free-space search of the search card with 0.1 % of its sectors bad and
 //            a JPEG header every 64 KiB of free space: the hits against the same card
 //            intact (a bad header sector loses its hit);
@@ -15,7 +17,7 @@
 //            attempts and a 100 ms pause (always in real time);
 //  archive:  2,000 deleted pictures (192 to 704 KiB) of a 1 GiB FAT32 card recovered
 //            through the exports, with 20 regions of 10,000 sectors that never read.
-// Usage: dying_card_bench [work-folder] [search|recovery|open|slow|photo|archive|all]
+// Usage: dying_card_bench [work-folder] [search|recovery|open|lost|slow|photo|archive|all]
 // [milliseconds per failed read] (default /tmp, all, 0), from the repository root (it
 // reads tests/data). The time at
 // 0.2 s per failed read is also printed as the time without delay plus that much per
@@ -38,6 +40,7 @@
 #include <vector>
 
 #include "engine/disk/drive.h"
+#include "engine/disk/lost_partition_search.h"
 #include "engine/engine_state.h"
 #include "engine/exports.h"
 #include "engine/fs/fat_reader.h"
@@ -242,7 +245,8 @@ void recoverCard(const char* name, const std::filesystem::path& work, fattest::F
         platform::copyToField(request.TargetPath, kRecoveryTargetCapacity, platform::toUtf16(out.string()));
         request.Record = &file;
         DoFileRecovery(&request);
-        zeros += request.UnreadableSectors;
+        // A file of which nothing could be read counts the sectors it lost instead.
+        if (request.Outcome != kRecoveryNothingReadable) zeros += request.UnreadableSectors;
         std::ifstream copy(out, std::ios::binary);
         std::vector<char> sector(512);
         bool hit = false;
@@ -348,6 +352,29 @@ void benchOpen(const std::filesystem::path& work, std::chrono::milliseconds dela
     std::filesystem::remove(path);
 }
 
+void benchLost(std::chrono::milliseconds delay) {
+    std::vector<std::uint32_t> firsts;
+    fattest::Fat32Builder volume = card({kMiB}, false, firsts);
+    const std::uint64_t cardBytes = volume.image().size();
+    auto faults = std::make_shared<Faults>();
+    faults->bad.assign(cardBytes / 512, false);
+    std::fill_n(faults->bad.begin() + static_cast<long>(cardBytes / 512 / 2), 20000, true);
+    faults->delay = delay;
+
+    EngineSettings settings{};
+    settings.ReadRetries = 10;
+    EngineSettings* previous = std::exchange(engine::state().settings, &settings);
+    CStorageArray drives(4);
+    LostSearchRequest request{};
+    request.DiskIndex = drives.add(failingDrive(std::move(volume.image()), faults));
+    request.EndSector = ~std::uint64_t{0};
+    const auto start = Clock::now();
+    engine::lost::LostSearch(drives, request);
+    report("lost", *faults, cardBytes, std::chrono::duration<double>(Clock::now() - start).count());
+    std::printf("          %d volumes found\n", drives.count() - 1);
+    engine::state().settings = previous;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -357,6 +384,7 @@ int main(int argc, char** argv) {
     if (which == "all" || which == "search") benchSearch(delay);
     if (which == "all" || which == "recovery") benchRecovery(work, delay);
     if (which == "all" || which == "open") benchOpen(work, delay);
+    if (which == "all" || which == "lost") benchLost(delay);
     if (which == "all" || which == "slow") searchCard("slow", 1, true, delay);
     if (which == "all" || which == "photo") benchPhoto(work);
     if (which == "all" || which == "archive") benchArchive(work, delay);

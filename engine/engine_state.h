@@ -2,7 +2,9 @@
 // The engine's process-wide objects, created by Library_Initialize and deleted when the
 // library is unloaded.
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <shared_mutex>
 
 #include "engine/log_object.h"
@@ -47,6 +49,10 @@ struct EngineState {
 // Destroys both readers and forgets the current drive, under the exclusive lock. A rescan
 // need not call it: the current drive is shared and outlives its removal from the list.
 void releaseFileReaders();
+
+// The byte of a found file from which its current reader places the data by a guess (a
+// cluster chain that could not be read, taken to go on in a row); nullopt when none.
+std::optional<std::uint64_t> guessedDataStart(const FoundFileRecord& record);
 
 EngineState& state();
 

@@ -157,6 +157,17 @@ UNDELETE_API FoundFileRecord* FileGetInfo(std::uint32_t recordLow, std::uint32_t
     });
 }
 
+namespace engine {
+
+std::optional<std::uint64_t> guessedDataStart(const FoundFileRecord& record) {
+    EngineState& engine = state();
+    std::shared_lock lock(engine.fileLock);
+    if (!engine.currentDrive || !isFatCode(currentFileSystem(engine)) || !engine.fatReader) return std::nullopt;
+    return engine.fatReader->GuessedDataStart(record);
+}
+
+}  // namespace engine
+
 UNDELETE_API std::uint64_t FileRead(FoundFileRecord* record, void* buffer, std::uint64_t offset,
                                     std::uint64_t size) {
     engine::EngineState& engine = engine::state();

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <shared_mutex>
 #include <span>
 #include <string>
@@ -99,6 +100,8 @@ struct CopyState {
     std::uint64_t dataEnd = 0;      // the output's length: the end of the last data written
     std::uint64_t zeroSectors = 0;  // unreadable sectors that data follows, written as zeros
     std::uint64_t zeroBytes = 0;
+    // Unreadable sectors after the output's end: lost unless readable data follows them.
+    std::uint64_t lostAfterData = 0;
     std::uint32_t percent = 0;      // last posted: the posts never go back
 };
 
@@ -110,14 +113,18 @@ struct ReadRun {
 // Reads the piece of `length` bytes at `offset` into `buffer` through the file's sector
 // pass and returns the runs that were read: a piece whose read fails is read again sector
 // by sector, so that only the sectors that stay unreadable are lost; one that comes back
-// short without a failed read ends where the file's data ends.
+// short without a failed read ends where the file's data ends. `lostAfterData` counts on
+// the unreadable sectors after the last one read.
 std::vector<ReadRun> readPiece(engine::disk::SectorPass& pass, std::uint64_t offset, std::uint64_t length,
-                               std::uint8_t* buffer) {
-    const std::vector<engine::disk::SectorState> sectors = pass.readRun(offset / CDrive::kSectorSize, {buffer, length});
+                               std::uint8_t* buffer, std::uint64_t& lostAfterData) {
+    using engine::disk::SectorState;
+    const std::vector<SectorState> sectors = pass.readRun(offset / CDrive::kSectorSize, {buffer, length});
     std::vector<ReadRun> runs;
     std::uint64_t read = 0;
     for (std::size_t k = 0; k < sectors.size(); ++k) {
-        if (sectors[k] != engine::disk::SectorState::Read) continue;
+        if (sectors[k] == SectorState::Failed || sectors[k] == SectorState::Skipped) ++lostAfterData;
+        if (sectors[k] != SectorState::Read) continue;
+        lostAfterData = 0;
         const std::uint64_t begin = k * CDrive::kSectorSize;
         const std::uint64_t end = std::min(begin + CDrive::kSectorSize, length);
         read += end - begin;
@@ -173,7 +180,7 @@ void copyPieces(RecoveryRequest& request, FoundFileRecord& record, std::uint64_t
     std::uint64_t piece = kRecoveryPieceSize;
     for (; copy.offset < size; copy.offset += kRecoveryPieceSize) {
         if (size - copy.offset < piece) piece = size - copy.offset;
-        for (const ReadRun& run : readPiece(pass, copy.offset, piece, buffer)) {
+        for (const ReadRun& run : readPiece(pass, copy.offset, piece, buffer, copy.lostAfterData)) {
             const std::uint64_t start = copy.offset + run.begin;
             if (start > copy.dataEnd) noteZeroFilled(copy, start);
             const bool written = output.skip(start - copy.dataEnd) &&
@@ -195,6 +202,24 @@ void copyPieces(RecoveryRequest& request, FoundFileRecord& record, std::uint64_t
     }
 }
 
+// How a copy that has ended ended, from what it met; `size` is the record's. A stop or a
+// fault after the last byte was written leaves a whole file.
+RecoveryOutcome outcomeOf(const CopyState& copy, std::uint64_t size) {
+    if (copy.end == CopyState::End::WriteFailed) return kRecoveryWriteFailed;
+    if (copy.dataEnd >= size) return kRecoveryWhole;
+    if (copy.end == CopyState::End::Stopped) return kRecoveryStopped;
+    if (copy.end == CopyState::End::Broken) return kRecoveryWriteFailed;
+    if (copy.lostAfterData == 0) return kRecoveryDataEnded;
+    return copy.written == 0 ? kRecoveryNothingReadable : kRecoveryTailUnreadable;
+}
+
+// The 512-byte unit from which the output's data rests on a guessed place on the drive.
+std::uint32_t guessedFromSector(const FoundFileRecord& record, std::uint64_t dataEnd) {
+    const std::optional<std::uint64_t> guessed = engine::guessedDataStart(record);
+    if (!guessed || *guessed >= dataEnd) return kRecoveryNoGuess;
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(*guessed / CDrive::kSectorSize, kRecoveryNoGuess - 1));
+}
+
 DWORD recoveryThread(void* parameter) {
     std::unique_ptr<RecoveryJob> job(static_cast<RecoveryJob*>(parameter));
     return engine::guarded<DWORD>("Recovery_Thread.except", 0, [&] { return engine::runRecovery(job->request); });
@@ -208,6 +233,9 @@ std::uint32_t runRecovery(RecoveryRequest& request) {
     const CurrentWork work = currentWork();
     if (work.settings) std::atomic_ref<std::int32_t>(work.settings->WorkFlag).store(1);
     request.UnreadableSectors = 0;
+    // Until the copy has run, the request counts as refused.
+    request.Outcome = kRecoveryNotCreated;
+    request.GuessedFromSector = kRecoveryNoGuess;
     if (!request.Record) {
         Log(kLogError, "FileRecovery: no file given");
         return 0;
@@ -242,6 +270,7 @@ std::uint32_t runRecovery(RecoveryRequest& request) {
     std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[kRecoveryPieceSize]());
     if (!buffer) {
         Log(kLogError, "FileRecovery.GlobalAlloc = 0 No memory?");
+        copy.end = CopyState::End::Broken;
     } else {
         try {
             copyPieces(request, record, size, work, output, buffer.get(), copy);
@@ -258,7 +287,11 @@ std::uint32_t runRecovery(RecoveryRequest& request) {
         Log(kLogError, "FileRecovery: Write error %d", errno);
         copy.end = CopyState::End::WriteFailed;
     }
+    request.Outcome = outcomeOf(copy, record.Size);
+    request.GuessedFromSector = guessedFromSector(record, copy.dataEnd);
     if (copy.written == 0 && record.Size != 0) {
+        // No output is left: the sectors that could not be read are all the file had.
+        if (request.Outcome == kRecoveryNothingReadable) request.UnreadableSectors = copy.lostAfterData;
         ::unlink(path.c_str());
         Log(kLogError, "FileRecovery.filed");
         return 0;

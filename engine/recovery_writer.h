@@ -5,7 +5,9 @@
 // the percent in its lParam (never below an earlier one) and in its wParam the unreadable
 // sectors of the file written as zeros so far (saturated, never wrapped): the post after
 // the last piece carries the file's total, which RecoveryRequest.UnreadableSectors also
-// holds once the copy ends.
+// holds once the copy ends; for a file of which nothing could be read the request counts
+// every sector that failed or was skipped instead. RecoveryRequest.Outcome says how the
+// copy ended, GuessedFromSector where its data starts to rest on a guessed cluster chain.
 //
 // The target is created with O_CREAT | O_TRUNC | O_NOFOLLOW (mode 0644): an existing file
 // is replaced, a symbolic link is never followed. Sources are opened read-only by the
@@ -38,16 +40,30 @@ inline constexpr std::uint32_t kRecoveryDefaultOptions = 0x111;
 inline constexpr std::size_t kRecoveryTargetCapacity = 4096;  // units, NUL included
 inline constexpr std::uint64_t kRecoveryPieceSize = 0x200000;
 
-// How a copy ended, in RecoveryRequest.Outcome once it has: what a caller needs to tell a
-// whole file from a cut or empty one without guessing from the output's length.
+// How a copy ended, in RecoveryRequest.Outcome once runRecovery returns (a refused request
+// included): what a caller needs to tell a whole file from a cut or empty one without
+// guessing from the output's length.
 enum RecoveryOutcome : std::uint32_t {
-    kRecoveryWhole = 0,            // every byte of the size written (unreadable sectors inside as zeros)
-    kRecoveryDataEnded = 1,        // the data ends before the size (the drive's or volume's end, or the file's clusters)
-    kRecoveryTailUnreadable = 2,   // the last sectors could not be read: the file ends after its last readable byte
-    kRecoveryNothingReadable = 3,  // no sector of the file could be read: the output was deleted
-    kRecoveryStopped = 4,          // WorkFlag was cleared
-    kRecoveryWriteFailed = 5,      // a write to the target failed
-    kRecoveryNotCreated = 6,       // the target could not be created, or the request was refused
+    // Every byte of the size written, unreadable sectors inside as zeros; a size of 0 too,
+    // and a copy stopped or broken off only after its last byte.
+    kRecoveryWhole = 0,
+    // The data ends before the size with no failed read after it: at the drive's or the
+    // volume's end, or where the file's clusters end. The output holds all there is; it is
+    // deleted when that is nothing.
+    kRecoveryDataEnded = 1,
+    // Sectors after the output's end could not be read (they failed, or lie in a skipped
+    // dead region): the file ends after its last readable byte.
+    kRecoveryTailUnreadable = 2,
+    // No sector of the file could be read: the output was deleted, and UnreadableSectors
+    // counts the sectors that failed or were skipped.
+    kRecoveryNothingReadable = 3,
+    // WorkFlag was cleared: what was written is kept (deleted when that is nothing).
+    kRecoveryStopped = 4,
+    // A write to the target failed, or the copy broke off (no memory for it, a fault).
+    kRecoveryWriteFailed = 5,
+    // The target could not be created, or the request was refused (no record, a size that
+    // is unknown, an empty or too long path).
+    kRecoveryNotCreated = 6,
 };
 // RecoveryRequest.GuessedFromSector when no part of the file rests on a guessed chain.
 inline constexpr std::uint32_t kRecoveryNoGuess = 0xFFFFFFFF;
@@ -66,7 +82,7 @@ struct RecoveryRequest {
     std::uint32_t Outcome;  // a RecoveryOutcome, once the copy has ended
     // The first 512-byte unit of the file whose place on the drive was guessed (its
     // cluster chain could not be read and was taken to go on in a row), kRecoveryNoGuess
-    // when none; the file's data from there on may be another file's.
+    // when the output holds none of it; the file's data from there on may be another file's.
     std::uint32_t GuessedFromSector;
     std::uint32_t Percent;  // last percent posted; 100 once the copy loop has finished
 };

@@ -18,6 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using registry_detail::kValuesFileName;
 using registry_detail::loadValues;
+using registry_detail::openKeyFolder;
 using registry_detail::sameName;
 using registry_detail::saveValues;
 
@@ -98,6 +99,8 @@ std::optional<std::string> findSubFolder(const fs::path& folder, const std::stri
 
 struct ResolvedKey {
     std::u16string path;
+    std::string root;
+    std::vector<std::string> folders;
     std::string folder;
 };
 
@@ -128,12 +131,14 @@ std::optional<ResolvedKey> resolveKey(std::u16string_view path, bool createMissi
             return std::nullopt;
         }
         folder /= *found;
+        resolved.folders.push_back(*found);
         if (!resolved.path.empty()) {
             resolved.path.push_back(u'\\');
         }
         // A folder that matched a well-formed name is itself well-formed.
         resolved.path += registry_detail::toUtf16Strict(*found).value_or(u"");
     }
+    resolved.root = root->string();
     resolved.folder = folder.string();
     return resolved;
 }
@@ -156,10 +161,13 @@ void setValue(std::vector<RegistryValue>& values, std::u16string_view name,
 }
 
 template <typename Change>
-bool modifyValues(const std::string& folder, Change change) {
+bool modifyValues(const registry_detail::FileDescriptor& folder, const std::string& shownFolder, Change change) {
+    if (!folder.valid()) {
+        return false;
+    }
     std::lock_guard lock(writeMutex());
-    auto values = loadValues(folder);
-    return values && change(*values) && saveValues(folder, *values);
+    auto values = loadValues(folder.get(), shownFolder);
+    return values && change(*values) && saveValues(folder.get(), shownFolder, *values);
 }
 
 template <typename T>
@@ -189,15 +197,29 @@ RegistryType RegistryValue::type() const {
     return RegistryType::Qword;
 }
 
-RegistryKey::RegistryKey(std::u16string path, std::string folder)
-    : path_(std::move(path)), folder_(std::move(folder)) {}
+RegistryKey::RegistryKey(std::u16string path, std::string root, std::vector<std::string> folders)
+    : path_(std::move(path)), root_(std::move(root)), folders_(std::move(folders)) {}
+
+std::string RegistryKey::shownFolder() const {
+    fs::path folder = root_;
+    for (const std::string& part : folders_) folder /= part;
+    return folder.string();
+}
+
+std::optional<std::vector<RegistryValue>> RegistryKey::load() const {
+    const auto folder = openKeyFolder(root_, folders_);
+    if (!folder.valid()) {
+        return std::nullopt;
+    }
+    return loadValues(folder.get(), shownFolder());
+}
 
 std::optional<RegistryKey> RegistryKey::open(std::u16string_view path) {
     auto resolved = resolveKey(path, false);
     if (!resolved) {
         return std::nullopt;
     }
-    return RegistryKey(std::move(resolved->path), std::move(resolved->folder));
+    return RegistryKey(std::move(resolved->path), std::move(resolved->root), std::move(resolved->folders));
 }
 
 std::optional<RegistryKey> RegistryKey::create(std::u16string_view path) {
@@ -205,7 +227,7 @@ std::optional<RegistryKey> RegistryKey::create(std::u16string_view path) {
     if (!resolved) {
         return std::nullopt;
     }
-    return RegistryKey(std::move(resolved->path), std::move(resolved->folder));
+    return RegistryKey(std::move(resolved->path), std::move(resolved->root), std::move(resolved->folders));
 }
 
 bool RegistryKey::remove(std::u16string_view path) {
@@ -220,7 +242,7 @@ bool RegistryKey::remove(std::u16string_view path) {
 }
 
 std::optional<RegistryValue> RegistryKey::read(std::u16string_view name) const {
-    auto values = loadValues(folder_);
+    auto values = load();
     if (!values) {
         return std::nullopt;
     }
@@ -249,14 +271,14 @@ std::optional<std::vector<std::uint8_t>> RegistryKey::readBinary(
 }
 
 bool RegistryKey::write(std::u16string_view name, const RegistryData& data) {
-    return modifyValues(folder_, [&](std::vector<RegistryValue>& values) {
+    return modifyValues(openKeyFolder(root_, folders_), shownFolder(), [&](std::vector<RegistryValue>& values) {
         setValue(values, name, data);
         return true;
     });
 }
 
 bool RegistryKey::writeAll(const std::vector<RegistryValue>& changes) {
-    return modifyValues(folder_, [&](std::vector<RegistryValue>& values) {
+    return modifyValues(openKeyFolder(root_, folders_), shownFolder(), [&](std::vector<RegistryValue>& values) {
         for (const RegistryValue& change : changes) setValue(values, change.name, change.data);
         return true;
     });
@@ -279,7 +301,7 @@ bool RegistryKey::writeBinary(std::u16string_view name, const std::vector<std::u
 }
 
 bool RegistryKey::removeValue(std::u16string_view name) {
-    return modifyValues(folder_, [&](std::vector<RegistryValue>& values) {
+    return modifyValues(openKeyFolder(root_, folders_), shownFolder(), [&](std::vector<RegistryValue>& values) {
         const auto found = findValue(values, name);
         if (found == values.end()) {
             return false;
@@ -290,13 +312,19 @@ bool RegistryKey::removeValue(std::u16string_view name) {
 }
 
 std::vector<RegistryValue> RegistryKey::values() const {
-    return loadValues(folder_).value_or(std::vector<RegistryValue>{});
+    return load().value_or(std::vector<RegistryValue>{});
 }
 
 std::vector<std::u16string> RegistryKey::subKeyNames() const {
     std::vector<std::u16string> names;
+    const auto folder = openKeyFolder(root_, folders_);
+    if (!folder.valid()) {
+        return names;
+    }
+    // The open folder itself, whatever its path names by now.
+    const std::string opened = "/proc/self/fd/" + std::to_string(folder.get());
     std::error_code error;
-    for (fs::directory_iterator it(folder_, error), end; !error && it != end;
+    for (fs::directory_iterator it(opened, error), end; !error && it != end;
          it.increment(error)) {
         const std::string name = it->path().filename().string();
         if (!isRealDirectory(*it) || !isUsableKeyName(name)) {

@@ -73,10 +73,18 @@ public:
     std::vector<std::u16string> subKeyNames() const;
 
 private:
-    RegistryKey(std::u16string path, std::string folder);
+    RegistryKey(std::u16string path, std::string root, std::vector<std::string> folders);
+
+    // The key's folder as a path, for reports.
+    std::string shownFolder() const;
+    // The values as stored; nothing when the key's folder or file cannot be read.
+    std::optional<std::vector<RegistryValue>> load() const;
 
     std::u16string path_;
-    std::string folder_;
+    // The registry root when the key was opened, and the key's folders below it as spelt
+    // on disk: every use goes down them again without following a link.
+    std::string root_;
+    std::vector<std::string> folders_;
 };
 
 // Where damage found in a values file is reported: one line naming the file and what was

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <mutex>
+#include <random>
 
 #include "platform/registry_file.h"
 
@@ -16,7 +17,10 @@ namespace platform {
 namespace registry_detail {
 namespace {
 
-constexpr std::string_view kTemporarySuffix = ".tmp.XXXXXX";
+constexpr std::string_view kTemporaryInfix = ".tmp.";
+// Tries at a free temporary name before the write gives up; names collide only when
+// another writer of the same key picked the same random suffix.
+constexpr int kTemporaryNameTries = 100;
 
 struct Diagnostics {
     std::mutex mutex;
@@ -45,29 +49,28 @@ std::string valuesFilePath(const std::string& folder) {
     return folder + "/" + std::string(kValuesFileName);
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
+// ".values.tmp." and six random letters or digits.
+std::string temporaryName() {
+    static constexpr std::string_view kSymbols = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, kSymbols.size() - 1);
+    std::string name = std::string(kValuesFileName) + std::string(kTemporaryInfix);
+    for (int i = 0; i < 6; ++i) name += kSymbols[pick(random)];
+    return name;
+}
+
+// A new file of a random name beside the values file, made here and nowhere else.
+FileDescriptor createTemporary(int folder, std::string& name) {
+    for (int tries = 0; tries < kTemporaryNameTries; ++tries) {
+        name = temporaryName();
+        FileDescriptor file(
+            ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (file.valid() || errno != EEXIST) {
+            return file;
         }
     }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    // Closes now, reporting whether the last writes reached the file.
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
+    return FileDescriptor(-1);
+}
 
 enum class ReadResult { Ok, Missing, Linked, Failed };
 
@@ -81,9 +84,10 @@ bool isReadableValuesFile(const struct stat& status) {
            static_cast<std::uint64_t>(status.st_size) <= kMaxValuesFileSize;
 }
 
-ReadResult readWholeFile(const std::string& path, std::string& text) {
+ReadResult readWholeFile(int folder, std::string& text) {
+    const std::string name(kValuesFileName);
     struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0) {
+    if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
         return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
     }
     if (S_ISLNK(status.st_mode)) {
@@ -92,7 +96,7 @@ ReadResult readWholeFile(const std::string& path, std::string& text) {
     if (!isReadableValuesFile(status)) {
         return ReadResult::Failed;
     }
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    FileDescriptor file(::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
     if (!file.valid()) {
         if (errno == ELOOP) {
             return ReadResult::Linked;
@@ -138,10 +142,19 @@ bool writeAll(int fd, std::string_view text) {
 
 }  // namespace
 
-std::optional<std::vector<RegistryValue>> loadValues(const std::string& folder) {
-    const std::string path = valuesFilePath(folder);
+FileDescriptor openKeyFolder(const std::string& root, const std::vector<std::string>& parts) {
+    FileDescriptor folder(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (auto part = parts.begin(); folder.valid() && part != parts.end(); ++part) {
+        folder = FileDescriptor(
+            ::openat(folder.get(), part->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+    return folder;
+}
+
+std::optional<std::vector<RegistryValue>> loadValues(int folder, const std::string& shownPath) {
+    const std::string path = valuesFilePath(shownPath);
     std::string text;
-    switch (readWholeFile(path, text)) {
+    switch (readWholeFile(folder, text)) {
         case ReadResult::Missing: return std::vector<RegistryValue>{};
         case ReadResult::Linked:
             report("registry: " + path + ": is a symbolic link, not followed");
@@ -166,8 +179,8 @@ std::optional<std::vector<RegistryValue>> loadValues(const std::string& folder) 
     return std::move(parsed.values);
 }
 
-bool saveValues(const std::string& folder, const std::vector<RegistryValue>& values) {
-    const std::string finalPath = valuesFilePath(folder);
+bool saveValues(int folder, const std::string& shownPath, const std::vector<RegistryValue>& values) {
+    const std::string finalPath = valuesFilePath(shownPath);
     const std::string text = registry_file::serialize(values);
     if (text.size() > kMaxValuesFileSize) {
         report("registry: " + finalPath + ": not written, the values would take " + std::to_string(text.size()) +
@@ -175,22 +188,19 @@ bool saveValues(const std::string& folder, const std::vector<RegistryValue>& val
                " a values file may hold; the file stays as it was");
         return false;
     }
-    std::string temporaryPath = finalPath + std::string(kTemporarySuffix);
-    FileDescriptor file(::mkostemp(temporaryPath.data(), O_CLOEXEC));
+    std::string temporary;
+    FileDescriptor file = createTemporary(folder, temporary);
     if (!file.valid()) {
         return false;
     }
-    const bool written = writeAll(file.get(), text) &&
-                         ::fsync(file.get()) == 0 && file.close() &&
-                         ::rename(temporaryPath.c_str(), finalPath.c_str()) == 0;
+    const std::string name(kValuesFileName);
+    const bool written = writeAll(file.get(), text) && ::fsync(file.get()) == 0 && file.close() &&
+                         ::renameat(folder, temporary.c_str(), folder, name.c_str()) == 0;
     if (!written) {
-        ::unlink(temporaryPath.c_str());
+        ::unlinkat(folder, temporary.c_str(), 0);
         return false;
     }
-    FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.valid()) {
-        ::fsync(directory.get());  // makes the rename durable; the data is safe either way
-    }
+    ::fsync(folder);  // makes the rename durable; the data is safe either way
     return true;
 }
 

@@ -20,9 +20,11 @@
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <span>
 #include <string>
 
 #include "engine/disk/bit_array.h"
+#include "engine/disk/boot_reads.h"
 #include "engine/disk/boot_sector.h"
 #include "engine/disk/dead_regions.h"
 #include "engine/disk/query_thread.h"
@@ -135,8 +137,14 @@ public:
     // the bytes read, at most the requested size; 0 on failure.
     std::uint64_t FileRead(const FileReadRequest& request);
 
-    // Sectors 0 and 1 into the boot buffer; the bytes read.
+    // Sectors 0 and 1 into the boot buffer; the bytes read. A boot sector that failed
+    // every attempt once is not read again by this drive (engine/disk/boot_reads.h).
     std::uint64_t ReadBoot();
+    // Sector 0 alone, for the file-system readers, by the same memory; false when it
+    // cannot be read.
+    bool ReadBootSector(std::span<std::uint8_t, kSectorSize> out);
+    // Takes over what the query's drive learnt about the boot sectors of this source.
+    void AdoptBootReads(const CDrive& queried) { bootReads_.adopt(queried.bootReads_); }
     // Takes OEM name, file-system code, cluster size, label and serial number from the
     // boot buffer.
     void ParseBoot();
@@ -168,6 +176,7 @@ private:
 
     _LDRIVE info_;
     std::uint8_t boot_[boot::kBootBufferSize];
+    engine::disk::BootSectorReads bootReads_;
     CBitArray clusterMap_;
     ClusterMapOrigin clusterMapOrigin_;
 

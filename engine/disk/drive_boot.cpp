@@ -22,7 +22,7 @@ std::string_view bootLabel(const std::uint8_t* boot, std::size_t offset) {
 std::uint64_t CDrive::ReadBoot() {
     std::uint64_t read = 0;
     try {
-        read = boot::readBootSectors(
+        read = bootReads_.readBoth(
             [this](std::uint64_t first, std::uint64_t count, void* buffer) { return ReadSectors(first, count, buffer); },
             boot_);
     } catch (...) {
@@ -31,6 +31,12 @@ std::uint64_t CDrive::ReadBoot() {
     }
     if (read == 0) Log(kLogError, "Can't read boot sector on %s", openPath().c_str());
     return read;
+}
+
+bool CDrive::ReadBootSector(std::span<std::uint8_t, kSectorSize> out) {
+    return bootReads_.readFirst(
+        [this](std::uint64_t first, std::uint64_t count, void* buffer) { return ReadSectors(first, count, buffer); },
+        out);
 }
 
 std::int32_t CDrive::DetectFileSystem() const {

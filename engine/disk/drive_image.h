@@ -2,9 +2,11 @@
 // Drive image files: a drive copied sector by sector into a file, and such a file loaded
 // back as drives of kind 8 that read like the imaged drive.
 //
-// Writing reads the drive only and writes the target file only; a target that lives on
-// the drive being imaged (the same file, the device itself, or a file system on it) is
-// refused, because writing it would overwrite the data being saved.
+// Writing reads the drive as one sector pass (engine/disk/sector_pass.h): a sector that
+// cannot be read is written as zeros and counted, a dead region costs a handful of reads,
+// and a cancel takes effect before the next read. It writes the target file only; a
+// target that lives on the drive being imaged (the same file, the device itself, or a
+// file system on it) is refused, because writing it would overwrite the data being saved.
 
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +26,7 @@ inline constexpr std::size_t kPathCapacity = 4096;
 struct ImageRequest {
     std::int32_t Run;       // the engine sets 1 when copying starts and 0 at the end; write 0 to cancel
     HWND Window;            // receives the image messages
-    std::uint32_t Reserved8;
+    std::uint32_t UnreadableSectors;  // out: sectors that could not be read, written as zeros (saturated)
     std::int32_t DiskIndex;        // the drive's index in the drive array
     std::uint64_t TotalSectors;    // out: the drive's sector count
     std::uint64_t CurrentSector;   // out: first sector of the piece being copied
@@ -33,7 +35,7 @@ struct ImageRequest {
 
 static_assert(offsetof(ImageRequest, Run) == 0);
 static_assert(offsetof(ImageRequest, Window) == 4);
-static_assert(offsetof(ImageRequest, Reserved8) == 8);
+static_assert(offsetof(ImageRequest, UnreadableSectors) == 8);
 static_assert(offsetof(ImageRequest, DiskIndex) == 12);
 static_assert(offsetof(ImageRequest, TotalSectors) == 16);
 static_assert(offsetof(ImageRequest, CurrentSector) == 24);

@@ -5,14 +5,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/disk/drive_image.h"
 #include "engine/disk/drive_image_format.h"
 #include "engine/disk/drive_image_target.h"
+#include "engine/disk/drive_pass.h"
 #include "engine/disk/text_field.h"
 #include "engine/exports.h"
 #include "engine/log.h"
@@ -121,29 +124,41 @@ int writeHeader(ImageFile& file, const CStorageArray& drives, CDrive& drive) {
     return 0;
 }
 
-// The sectors in pieces; 0 when all were copied or the caller cancelled, else the
-// error that stopped the copy.
+// The sectors in pieces, read as one sector pass of the drive: a sector that cannot be
+// read is written as zeros, so that every later sector keeps its place, and counted; a
+// dead region costs a handful of reads, and a cancel ends the pass before its next read.
+// 0 when all were copied or the caller cancelled, else the error that stopped the copy.
 int copySectors(ImageFile& file, CDrive& drive, ImageRequest& request) {
+    using engine::disk::SectorState;
     const std::uint64_t total = drive.GetDriveInfo()->TotalSectors;
     std::atomic_ref<std::uint64_t> current(request.CurrentSector);
     std::atomic_ref<std::int32_t> run(request.Run);
+    std::atomic_ref<std::uint32_t> unreadable(request.UnreadableSectors);
+    engine::disk::SectorPass pass = engine::disk::drivePass(drive);
+    pass.setGoOn([&run] { return run.load() == 1; });
     std::vector<std::uint8_t> piece(kPieceSectors * kSectorBytes);
+    std::uint64_t lost = 0;
     for (std::uint64_t sector = 0; sector < total; sector += kPieceSectors) {
         current.store(sector);
-        if (run.load() != 1) return 0;
+        if (run.load() != 1) break;
         const std::uint64_t count = std::min(kPieceSectors, total - sector);
-        // A short piece in the middle would shift every later sector: it fails the image.
-        const std::uint64_t read = drive.ReadSectors(sector, count, piece.data());
-        if (read != count * kSectorBytes) {
-            Log(kLogError, "DriveCreateImage: Can't read sector: 0x%I64x", sector + read / kSectorBytes);
+        const std::vector<SectorState> states = pass.readRun(sector, {piece.data(), count * kSectorBytes});
+        const auto notRead = std::find(states.begin(), states.end(), SectorState::NotRead);
+        if (notRead != states.end()) {
+            if (run.load() != 1) break;
+            // The source ends before its size: the image would claim sectors it does not hold.
+            Log(kLogError, "DriveCreateImage: Can't read sector: 0x%I64x", sector + (notRead - states.begin()));
             return EIO;
         }
-        if (const int error = file.writeAll(piece.data(), static_cast<std::size_t>(read))) {
+        lost += count - static_cast<std::uint64_t>(std::count(states.begin(), states.end(), SectorState::Read));
+        unreadable.store(static_cast<std::uint32_t>(std::min<std::uint64_t>(lost, UINT32_MAX)));
+        if (const int error = file.writeAll(piece.data(), static_cast<std::size_t>(count * kSectorBytes))) {
             Log(kLogError, "DriveCreateImage: Can't write sector: 0x%I64x", sector);
             return error;
         }
         PostMessageW(request.Window, WM_ENGINE_IMAGE_PROGRESS, 0, 0);
     }
+    if (lost != 0) Log(kLogWarning, "DriveCreateImage: %I64u unreadable sectors written as zeros", lost);
     return 0;
 }
 
@@ -174,6 +189,7 @@ void CreateImage(CStorageArray& drives, ImageRequest& request) {
     if (error != 0) Log(kLogError, "DriveCreateImage: Can't write the header: %d", error);
     std::atomic_ref<std::uint64_t>(request.TotalSectors).store(drive->GetDriveInfo()->TotalSectors);
     if (error == 0) {
+        std::atomic_ref<std::uint32_t>(request.UnreadableSectors).store(0);
         std::atomic_ref<std::int32_t>(request.Run).store(1);
         error = copySectors(*target.file, *drive, request);
     }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/disk/drive_pass.h"
 #include "engine/disk/lost_partition_scan.h"
 #include "engine/exports.h"
 #include "engine/log.h"
@@ -19,36 +20,33 @@ namespace {
 
 constexpr std::uint64_t kSectorBytes = kPartitionSectorSize;
 
-// Serves the sectors of the range from pieces read at once; a piece that does not read
-// whole falls back to single sectors, so one bad sector costs only itself.
+// Serves the sectors of the range from pieces read through the search's sector pass:
+// a piece that does not read whole is read sector by sector, a bad sector costing only
+// itself and a dead region a handful of reads.
 class PieceReader {
 public:
-    PieceReader(CDrive& disk, std::uint64_t lastSector)
-        : disk_(disk), lastSector_(lastSector), buffer_(kPieceSectors * kSectorBytes) {}
+    PieceReader(engine::disk::SectorPass& pass, std::uint64_t lastSector)
+        : pass_(pass), lastSector_(lastSector), buffer_(kPieceSectors * kSectorBytes) {}
 
     // The sector's bytes, or nothing when it cannot be read.
     const std::uint8_t* sector(std::uint64_t lba) {
-        if (!loaded_ || lba < first_ || lba - first_ >= count_) load(lba);
-        std::uint8_t* bytes = buffer_.data() + (lba - first_) * kSectorBytes;
-        if (whole_ || disk_.ReadSectors(lba, 1, bytes) == kSectorBytes) return bytes;
-        return nullptr;
+        if (states_.empty() || lba < first_ || lba - first_ >= states_.size()) load(lba);
+        if (states_[lba - first_] != engine::disk::SectorState::Read) return nullptr;
+        return buffer_.data() + (lba - first_) * kSectorBytes;
     }
 
 private:
     void load(std::uint64_t lba) {
-        loaded_ = true;
         first_ = lba;
-        count_ = std::min(kPieceSectors, lastSector_ - lba + 1);
-        whole_ = disk_.ReadSectors(first_, count_, buffer_.data()) == count_ * kSectorBytes;
+        const std::uint64_t count = std::min(kPieceSectors, lastSector_ - lba + 1);
+        states_ = pass_.readRun(first_, {buffer_.data(), count * kSectorBytes});
     }
 
-    CDrive& disk_;
+    engine::disk::SectorPass& pass_;
     std::uint64_t lastSector_;
     std::vector<std::uint8_t> buffer_;
-    bool loaded_ = false;
-    bool whole_ = false;
+    std::vector<engine::disk::SectorState> states_;
     std::uint64_t first_ = 0;
-    std::uint64_t count_ = 0;
 };
 
 // Posts a step unless the last one is still waiting for the receiver.
@@ -131,13 +129,17 @@ int LostSearch(CStorageArray& drives, LostSearchRequest& request) {
     if (last == 0 || last == ~std::uint64_t{0}) last = totalSectors - 1;
     last = std::min(last, totalSectors - 1);
 
+    // One pass for the range and the tables it leads to: a dead region is found once, and
+    // a stop ends the pass between two reads.
+    engine::disk::SectorPass pass = engine::disk::drivePass(*disk);
+    pass.setGoOn([&request] { return running(request); });
     LostPartitionScanner scanner(
-        [&disk](std::uint64_t lba, std::span<std::uint8_t, kPartitionSectorSize> target) {
-            return disk->ReadSectors(lba, 1, target.data()) == kSectorBytes;
+        [&pass](std::uint64_t lba, std::span<std::uint8_t, kPartitionSectorSize> target) {
+            return pass.readRun(lba, target).front() == engine::disk::SectorState::Read;
         },
         totalSectors, kMaxFoundDrives);
     markListedRegions(drives, *disk->GetDriveInfo(), scanner);
-    PieceReader pieces(*disk, last);
+    PieceReader pieces(pass, last);
 
     for (std::uint64_t lba = request.StartSector; lba <= last && running(request); ++lba) {
         current.store(lba);

@@ -3,6 +3,11 @@
 // drive array and appends what it finds (volume boot sectors, partition tables and their
 // extended chains) as drives of kind 4, read through the disk at their offset.
 //
+// The range and the tables found in it are read as one sector pass of the disk
+// (engine/disk/sector_pass.h): a bad sector costs its attempts, a dead region a handful
+// of reads, and a cleared Run ends the search before its next read, inside a dead region
+// too.
+//
 // Step messages: the search posts WM_ENGINE_LOST_SEARCH_STEP before each sector, but
 // never queues a second one while the last is unhandled. It sets StepPending to 1 with
 // each post and posts nothing while it stays 1; the receiver writes 0 (an aligned 32-bit

@@ -128,11 +128,13 @@ SectorPass::Sweep SectorPass::sweep(std::uint64_t first, std::span<std::uint8_t>
         if (!outcome.failure) return Sweep::Ended;
         states[k] = SectorState::Failed;
         failed(sector, outcome.failure);
-        // The drive learns the region for every pass after this one, which makes the
+        // A sector too near the pass's end has nothing to skip, here or on the drive. Else
+        // the drive learns the region for every pass after this one, which makes the
         // probes below free inside it; where it found the sectors after this one readable,
         // the pass does not probe them again.
-        const bool deadOnDrive = !outcome.measureDeadRegion || stopped() ||
-                                 outcome.measureDeadRegion([this] { return stopped(); });
+        const bool room = sector < end_ && end_ - sector >= kDeadRow;
+        const bool deadOnDrive = room && (!outcome.measureDeadRegion || stopped() ||
+                                          outcome.measureDeadRegion([this] { return stopped(); }));
         const std::optional<std::uint64_t> regionEnd =
             deadOnDrive ? deadRegionEnd(sector, end_, [this](std::uint64_t s) { return probe(s); },
                                         [this] { return stopped(); })

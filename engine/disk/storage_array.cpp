@@ -31,7 +31,8 @@ CStorageArray::DeviceSource defaultDeviceSource() {
 
 void queryDevice(CDrive& drive) { drive.QueryInformation(); }
 
-// The query fills the record from the device; what the array decided stays.
+// The query fills the record from the device, and what it learnt of the boot sectors
+// spares their reads; what the array decided stays.
 void adoptQueryResult(CDrive& listed, const CDrive& twin) {
     _LDRIVE record = *twin.GetDriveInfo();
     const _LDRIVE& own = *listed.GetDriveInfo();
@@ -42,6 +43,7 @@ void adoptQueryResult(CDrive& listed, const CDrive& twin) {
     record.DriveType = own.DriveType;
     record.BaseOffset = own.BaseOffset;
     *listed.GetDriveInfo() = record;
+    listed.AdoptBootReads(twin);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/fs/fat_copies.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/disk/sector_pass.h"
 #include "engine/exports.h"
@@ -15,8 +16,20 @@ constexpr std::uint64_t kPieceBytes = 1024 * 1024;
 constexpr std::uint64_t kSectorBytes = 512;
 
 using engine::disk::Attempts;
+using engine::disk::ReadFailure;
 using engine::disk::ReadScope;
 using engine::disk::SectorState;
+
+// A read from a FAT copy, and the failure that it left.
+struct CopyRead {
+    bool read = false;
+    std::optional<ReadFailure> failure;
+};
+
+// Posts a read failure to the settings' window, as the sector passes report theirs.
+void report(const std::optional<ReadFailure>& failure) {
+    if (failure) engine::disk::postIoError(engine::disk::currentReadPolicy().notifyWindow, *failure);
+}
 
 std::uint64_t copyOffset(const FatGeometry& geometry, std::uint32_t copy, std::uint64_t at) {
     return geometry.fatOffset + copy * geometry.fatBytes + at;
@@ -30,21 +43,31 @@ void logUnreadable(const FatGeometry& geometry, std::uint64_t at, std::uint64_t 
         static_cast<unsigned long long>(first + (bytes + kSectorBytes - 1) / kSectorBytes - 1));
 }
 
+CopyRead readCopy(const FatGeometry& geometry, const FatReadFunction& read, std::uint32_t copy, std::uint64_t at,
+                  std::span<std::uint8_t> out, Attempts attempts) {
+    const ReadScope scope(attempts);
+    const bool done = read(copyOffset(geometry, copy, at), out);
+    return {done, scope.failure()};
+}
+
 // Bytes `at` of the FAT from the first copy that gives them: every copy once, and only
-// when none does, every copy with all its attempts.
-bool readFromAnyCopy(const FatGeometry& geometry, const FatReadFunction& read, std::uint64_t at,
-                     std::span<std::uint8_t> out, Attempts attempts) {
-    {
-        const ReadScope once(Attempts::One);
+// when none does, every copy with all its attempts. The failure kept is the first copy's
+// that failed.
+CopyRead readFromAnyCopy(const FatGeometry& geometry, const FatReadFunction& read, std::uint64_t at,
+                         std::span<std::uint8_t> out, Attempts attempts) {
+    CopyRead result;
+    for (const Attempts round : {Attempts::One, Attempts::All}) {
+        if (round == Attempts::All && attempts == Attempts::One) break;
         for (std::uint32_t copy = 0; copy < geometry.fatCount; ++copy) {
-            if (read(copyOffset(geometry, copy, at), out)) return true;
+            const CopyRead got = readCopy(geometry, read, copy, at, out, round);
+            if (!result.failure) result.failure = got.failure;
+            if (got.read) {
+                result.read = true;
+                return result;
+            }
         }
     }
-    if (attempts == Attempts::One) return false;
-    for (std::uint32_t copy = 0; copy < geometry.fatCount; ++copy) {
-        if (read(copyOffset(geometry, copy, at), out)) return true;
-    }
-    return false;
+    return result;
 }
 
 // Fills `piece`, at byte `at` of a copy, sector by sector from the first copy that gives
@@ -71,36 +94,46 @@ FatCopies readFatCopies(const FatGeometry& geometry, const FatReadFunction& read
     const std::uint64_t total = result.bytes.size();
     const bool compare = geometry.fatCount >= 2;
     std::vector<std::uint8_t> second(compare ? std::min(total, kPieceBytes) : 0);
+    // Sectors that a copy could not give and another did cost nothing, but tell of a
+    // failing disk: each run of them is reported once, as the pass reports those that no
+    // copy gives.
+    std::optional<std::uint64_t> takenUntil;
     // One pass over the FAT's sectors: a dead region of copy 1 found in one piece is
     // skipped in the next.
     engine::disk::SectorPass pass(
         [&](std::uint64_t first, std::span<std::uint8_t> out, Attempts attempts) -> std::uint64_t {
-            return readFromAnyCopy(geometry, read, first * kSectorBytes, out, attempts) ? out.size() : 0;
+            const CopyRead got = readFromAnyCopy(geometry, read, first * kSectorBytes, out, attempts);
+            if (!got.read) return 0;
+            if (got.failure) {
+                if (takenUntil != first) report(got.failure);
+                takenUntil = first + (out.size() + kSectorBytes - 1) / kSectorBytes;
+            }
+            return out.size();
         },
         total / kSectorBytes);
     for (std::uint64_t at = 0; at < total; at += kPieceBytes) {
         const std::uint64_t length = std::min(kPieceBytes, total - at);
         const std::span<std::uint8_t> piece(result.bytes.data() + at, length);
         const std::span<std::uint8_t> twin(second.data(), compare ? length : 0);
-        bool firstRead = false, secondRead = false;
-        {
-            // A piece is read whole once from each copy; a sector that fails is taken
-            // from another copy before any attempt is repeated.
-            const ReadScope once(Attempts::One);
-            firstRead = read(copyOffset(geometry, 0, at), piece);
-            secondRead = compare && read(copyOffset(geometry, 1, at), twin);
-        }
+        // A piece is read whole once from each copy; a sector that fails is taken from
+        // another copy before any attempt is repeated.
+        const CopyRead copy1 = readCopy(geometry, read, 0, at, piece, Attempts::One);
         if (!compare) {
-            if (!firstRead) rescuePiece(geometry, pass, at, piece);
+            if (!copy1.read) rescuePiece(geometry, pass, at, piece);
             continue;
         }
-        if (firstRead && secondRead) {
+        const CopyRead copy2 = readCopy(geometry, read, 1, at, twin, Attempts::One);
+        if (copy1.read && copy2.read) {
             if (!std::equal(piece.begin(), piece.end(), twin.begin())) result.copiesDiffer = true;
             continue;
         }
         result.copiesDiffer = true;
-        if (firstRead) continue;
-        if (secondRead) {
+        if (copy1.read) {
+            report(copy2.failure);
+            continue;
+        }
+        if (copy2.read) {
+            report(copy1.failure);
             std::copy(twin.begin(), twin.end(), piece.begin());
             const std::uint64_t first = copyOffset(geometry, 0, at) / kSectorBytes;
             Log(kLogWarning, "CFAT.Initialize: FAT1 sectors %llu-%llu not read whole, taken from FAT2",

@@ -4,7 +4,8 @@
 // that neither gives is read sector by sector in a sector pass (engine/disk/sector_pass.h),
 // each sector from the first copy that gives it with one attempt, and only a sector that
 // no copy gives retried. A part that no copy gives reads as free entries, so the chains
-// through it end there.
+// through it end there. Each run of a copy's sectors that failed and came from another
+// copy is reported once (WM_ENGINE_IO_ERROR), like the runs that no copy gives.
 
 #include <cstdint>
 #include <functional>

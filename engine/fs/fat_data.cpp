@@ -57,13 +57,10 @@ std::shared_ptr<const FatFileData::ClusterList> FatFileData::clustersFor(std::ui
         list->clusters = freeClustersFrom(first, wanted);
         list->complete = list->clusters.size() < wanted;
     } else {
-        list->clusters = fat_.chain(first);
+        list->clusters = chainOf(first, list->guessedFrom);
         list->complete = true;
-        // A chain cut short by a free entry (as a part of the FAT that no copy could give
-        // reads) goes on in a row from there: the file's own later clusters still show
-        // allocated, so they cannot be told from others.
-        const std::uint32_t last = list->clusters.empty() ? 0 : list->clusters.back();
-        if (last != 0 && fat_.value(last) == 0 && list->clusters.size() < needed) {
+        if (list->guessedFrom && list->clusters.size() < needed) {
+            const std::uint32_t last = list->clusters.back();
             const std::uint64_t wanted = std::min<std::uint64_t>(needed, geometry_.clusterCount) * 2;
             const std::uint64_t end = std::min<std::uint64_t>(std::uint64_t{last} + 1 + wanted - list->clusters.size(),
                                                               std::uint64_t{geometry_.lastCluster()} + 1);
@@ -76,6 +73,36 @@ std::shared_ptr<const FatFileData::ClusterList> FatFileData::clustersFor(std::ui
     std::lock_guard lock(cacheLock_);
     cached_ = list;
     return list;
+}
+
+std::vector<std::uint32_t> FatFileData::chainOf(std::uint32_t first,
+                                                std::optional<std::size_t>& guessedFrom) const {
+    std::vector<std::uint32_t> chain = fat_.chain(first);
+    // A chain cut short by a free entry (as a part of the FAT that no copy could give
+    // reads) goes on in a row from there: the file's own later clusters still show
+    // allocated, so they cannot be told from others.
+    guessedFrom.reset();
+    if (!chain.empty() && fat_.value(chain.back()) == 0) guessedFrom = chain.size();
+    return chain;
+}
+
+std::optional<std::uint64_t> FatFileData::guessedStart(std::uint64_t first) {
+    if (!geometry_.isDataCluster(first)) return std::nullopt;
+    std::shared_ptr<const ClusterList> list;
+    {
+        std::lock_guard lock(cacheLock_);
+        if (cached_ && cached_->first == first && !cached_->deleted) list = cached_;
+    }
+    std::optional<std::size_t> guessedFrom;
+    if (list) {
+        guessedFrom = list->guessedFrom;
+    } else {
+        // Followed again: its faults were logged when the data was read.
+        const engine::QuietLogScope quiet;
+        chainOf(static_cast<std::uint32_t>(first), guessedFrom);
+    }
+    if (!guessedFrom) return std::nullopt;
+    return std::uint64_t{*guessedFrom} * geometry_.bytesPerCluster;
 }
 
 std::vector<std::uint32_t> FatFileData::freeClustersFrom(std::uint32_t first, std::uint64_t needed) const {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -30,6 +31,9 @@ public:
     // Bytes delivered into the request's buffer (which holds the size rounded up to
     // whole 512-byte sectors); 0 on failure. Safe to call from several threads.
     std::uint64_t read(const FileReadRequest& request, FatReadMode mode);
+    // The byte of a live file, from its first cluster, from which its chain is guessed:
+    // the end of a chain that runs into a free entry; nullopt for a chain that ends well.
+    std::optional<std::uint64_t> guessedStart(std::uint64_t first);
 
 private:
     struct ClusterList {
@@ -37,7 +41,12 @@ private:
         bool deleted = false;
         bool complete = false;  // no more clusters can follow
         std::vector<std::uint32_t> clusters;
+        std::optional<std::size_t> guessedFrom;  // index of the first cluster taken in a row
     };
+
+    // The chain that the FAT gives, and where the rest of the file is taken to follow it
+    // in a row: after a chain that runs into a free entry.
+    std::vector<std::uint32_t> chainOf(std::uint32_t first, std::optional<std::size_t>& guessedFrom) const;
 
     std::shared_ptr<const ClusterList> clustersFor(std::uint32_t first, bool deleted, std::uint64_t needed);
     std::vector<std::uint32_t> freeClustersFrom(std::uint32_t first, std::uint64_t needed) const;

@@ -35,7 +35,7 @@ int CFAT::Initialize() {
     drive_->Initialize();
     _LDRIVE* info = drive_->GetDriveInfo();
     std::array<std::uint8_t, kSector> boot{};
-    if (drive_->ReadSectors(0, 1, boot.data()) != kSector) {
+    if (!drive_->ReadBootSector(boot)) {
         Log(kLogError, "CFAT.Initialize: can't read the boot sector");
         return 0;
     }
@@ -146,22 +146,29 @@ const char16_t* CFAT::GetFilePath(const FoundFileRecord* record) {
     return path_.c_str();
 }
 
+FatReadMode CFAT::readMode(const FoundFileRecord& record) const {
+    if (record.Flags & kFileFoundBySignature) return FatReadMode::Contiguous;
+    if ((record.Flags & kFileDeleted) && record.RecordNumber <= 0xFFFFFFFF &&
+        !table_.hasLiveEntry(static_cast<std::uint32_t>(record.RecordNumber), record.ParentNumber)) {
+        // A file of a deleted folder whose own entry is live keeps its chain.
+        return FatReadMode::FreeClusters;
+    }
+    return FatReadMode::Chain;
+}
+
 std::uint64_t CFAT::FileRead(const FileReadRequest& request) {
     if (!data_ || request.size == 0) return 0;
     const FoundFileRecord* record = request.record;
     if (!record) return 0;
-    FatReadMode mode = FatReadMode::Chain;
-    if (record->Flags & kFileFoundBySignature) {
-        mode = FatReadMode::Contiguous;
-    } else if ((record->Flags & kFileDeleted) && record->RecordNumber <= 0xFFFFFFFF &&
-               !table_.hasLiveEntry(static_cast<std::uint32_t>(record->RecordNumber), record->ParentNumber)) {
-        // A file of a deleted folder whose own entry is live keeps its chain.
-        mode = FatReadMode::FreeClusters;
-    }
-    const std::uint64_t got = data_->read(request, mode);
+    const std::uint64_t got = data_->read(request, readMode(*record));
     if (got == 0) {
         const std::uint64_t sector = request.record ? request.record->DataPosition / kSector : 0;
         Log(kLogError, "CNTFS.FileRead: Can't read sector at: %I64d", static_cast<long long>(sector));
     }
     return got;
+}
+
+std::optional<std::uint64_t> CFAT::GuessedDataStart(const FoundFileRecord& record) const {
+    if (!data_ || readMode(record) != FatReadMode::Chain) return std::nullopt;
+    return data_->guessedStart(record.RecordNumber);
 }

@@ -35,6 +35,9 @@ public:
     const char16_t* GetFilePath(const FoundFileRecord* record);
     // Bytes read into the request's buffer; 0 on failure. May run on several threads.
     std::uint64_t FileRead(const FileReadRequest& request);
+    // The byte of the record's data from which FileRead continues a chain that ran into a
+    // free entry (as an unreadable part of the FAT reads) in a row; nullopt when it does not.
+    std::optional<std::uint64_t> GuessedDataStart(const FoundFileRecord& record) const;
 
     const std::optional<FatGeometry>& geometry() const { return geometry_; }
     const FatTable& fat() const { return fat_; }
@@ -43,6 +46,7 @@ private:
     // FAT copy 1, with what it cannot give taken from the other copies; never fails.
     void loadFat();
     void fillRecord(std::size_t index);
+    FatReadMode readMode(const FoundFileRecord& record) const;
 
     CDrive* drive_;
     std::optional<FatGeometry> geometry_;

@@ -24,7 +24,7 @@ int CNTFS::Initialize() {
     try {
         if (!drive_) return 0;
         std::array<std::uint8_t, CDrive::kSectorSize> boot{};
-        if (drive_->ReadSectors(0, 1, boot.data()) < boot.size()) {
+        if (!drive_->ReadBootSector(boot)) {
             Log(kLogError, "CNTFS.Initialize: Can't read boot sector");
             return 0;
         }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/disk/drive.h"
+#include "engine/disk/sector_pass.h"
 #include "engine/exports.h"
 #include "engine/log.h"
 #include "engine/records.h"
@@ -67,15 +68,18 @@ bool ruleHolds(const StreamRule& rule, std::u16string_view name) {
     return sameText(name, rule.name);
 }
 
-// Fills `out` from byte `position` of the drive through whole-sector reads (positions
-// need not lie on a sector boundary); returns the bytes filled, fewer at the drive's end.
-std::size_t readDriveBytes(CDrive& drive, std::uint64_t position, std::span<std::uint8_t> out) {
-    const std::uint64_t first = position / kDriveSector;
+// Fills `out` from byte `position` of the drive through whole-sector reads of the pass
+// (positions need not lie on a sector boundary); unreadable sectors come back as zeros.
+// Returns the bytes filled, fewer at the drive's end, 0 when the first sector cannot be read.
+std::size_t readDriveBytes(engine::disk::SectorPass& reads, std::uint64_t position, std::span<std::uint8_t> out) {
+    using engine::disk::SectorState;
     const std::uint64_t skip = position % kDriveSector;
     const std::uint64_t sectors = (skip + out.size() + kDriveSector - 1) / kDriveSector;
     std::vector<std::uint8_t> buffer(sectors * kDriveSector, 0);
-    const std::uint64_t read = std::min<std::uint64_t>(drive.ReadSectors(first, sectors, buffer.data()), buffer.size());
-    if (read <= skip) return 0;
+    const std::vector<SectorState> states = reads.readRun(position / kDriveSector, buffer);
+    if (states.front() != SectorState::Read) return 0;
+    const auto reached = std::find(states.begin(), states.end(), SectorState::NotRead);
+    const std::uint64_t read = static_cast<std::uint64_t>(reached - states.begin()) * kDriveSector;
     const std::size_t filled = static_cast<std::size_t>(std::min<std::uint64_t>(read - skip, out.size()));
     std::copy_n(buffer.begin() + static_cast<std::ptrdiff_t>(skip), filled, out.begin());
     return filled;
@@ -115,7 +119,8 @@ std::uint16_t ClassifyStorage(std::span<const std::uint8_t> directory) {
     return kStorageTypeId;
 }
 
-std::uint16_t ExtractDocInfo(CDrive& drive, FoundFileRecord& record, std::span<const std::uint8_t> unit) {
+std::uint16_t ExtractDocInfo(CDrive& drive, engine::disk::SectorPass& reads, FoundFileRecord& record,
+                             std::span<const std::uint8_t> unit) {
     try {
         std::optional<CompoundHeader> header = ParseHeader(unit);
         if (!header) return kStorageTypeId;
@@ -126,7 +131,7 @@ std::uint16_t ExtractDocInfo(CDrive& drive, FoundFileRecord& record, std::span<c
         const std::uint64_t directoryPosition = record.DataPosition + header->directoryOffset;
         if (directoryPosition < record.DataPosition || directoryPosition >= driveBytes) return 0;
         std::vector<std::uint8_t> directory(kDirectoryBytes, 0);
-        const std::size_t filled = readDriveBytes(drive, directoryPosition, directory);
+        const std::size_t filled = readDriveBytes(reads, directoryPosition, directory);
         if (filled < kDirectoryEntrySize) return 0;
         // A directory cut by the drive's end is classified over the entries that exist.
         return ClassifyStorage(std::span<const std::uint8_t>(directory).first(filled));

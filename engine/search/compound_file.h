@@ -10,6 +10,10 @@
 class CDrive;
 struct FoundFileRecord;
 
+namespace engine::disk {
+class SectorPass;
+}
+
 namespace compound {
 
 inline constexpr std::uint16_t kStorageTypeId = 10;
@@ -35,7 +39,10 @@ std::uint16_t ClassifyStorage(std::span<const std::uint8_t> directory);
 
 // Refines a storage hit whose unit is `unit`: sets the record's size (capped at the end
 // of the drive) and returns the type id: the application's, 0 when the directory cannot
-// be read, the storage type when the header is not usable.
-std::uint16_t ExtractDocInfo(CDrive& drive, FoundFileRecord& record, std::span<const std::uint8_t> unit);
+// be read, the storage type when the header is not usable. The directory is read through
+// `reads`, a sector pass over the drive that serves every hit of one search, so that a
+// dead region under the directories of many hits costs its reads once.
+std::uint16_t ExtractDocInfo(CDrive& drive, engine::disk::SectorPass& reads, FoundFileRecord& record,
+                             std::span<const std::uint8_t> unit);
 
 }  // namespace compound

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "engine/disk/drive.h"
+#include "engine/disk/drive_pass.h"
 #include "engine/exports.h"
 #include "engine/log.h"
 #include "engine/messages.h"
@@ -55,6 +56,9 @@ int CSearcher::Search() {
         },
         driveSectors);
     pass_->setGoOn([this] { return running(); });
+    // The worker's own pass, for the reads that refine its hits.
+    refinePass_ = std::make_unique<engine::disk::SectorPass>(engine::disk::drivePass(drive_));
+    refinePass_->setGoOn([this] { return running(); });
 
     // Without a worker nothing would parse the blocks: the search ends at once.
     if (AddWorker(plan_->blockSectors() * kUnit)) {
@@ -145,7 +149,7 @@ void CSearcher::ReportHit(const CFileType& type, std::uint64_t position, std::sp
         }
     }
     search_hit::Fill(*record, type.signatureId(), position, plan_->bytesPerCluster());
-    search_hit::ApplyFixUps(*record, unit, drive_);
+    search_hit::ApplyFixUps(*record, unit, drive_, *refinePass_);
     const std::uint16_t typeId = record->TypeCode;
     Deliver(record, search_hit::InsidePreviousMovie(lastTypeId_, typeId, unit));
     lastTypeId_ = typeId;

@@ -66,6 +66,8 @@ private:
     CSearchUnitIndex index_;
     std::unique_ptr<CSearchBlockPlan> plan_;
     std::unique_ptr<engine::disk::SectorPass> pass_;
+    // Read on the worker thread only: the directories of compound-file hits.
+    std::unique_ptr<engine::disk::SectorPass> refinePass_;
     std::unique_ptr<CSearchWorker> worker_;
     // Worker-thread state: the record filled for a callback, and the previous hit's type.
     FoundFileRecord ownRecord_;

@@ -11,23 +11,29 @@
 namespace search_hit {
 namespace {
 
-using FixUp = void (*)(FoundFileRecord&, std::span<const std::uint8_t>, CDrive&);
+// The drive and the refinement's reads of it.
+struct HitSource {
+    CDrive& drive;
+    engine::disk::SectorPass& reads;
+};
 
-void compoundFile(FoundFileRecord& record, std::span<const std::uint8_t> unit, CDrive& drive) {
-    record.TypeCode = compound::ExtractDocInfo(drive, record, unit);
+using FixUp = void (*)(FoundFileRecord&, std::span<const std::uint8_t>, const HitSource&);
+
+void compoundFile(FoundFileRecord& record, std::span<const std::uint8_t> unit, const HitSource& source) {
+    record.TypeCode = compound::ExtractDocInfo(source.drive, source.reads, record, unit);
 }
 
 // The file size at offset 2 of the header.
-void bitmap(FoundFileRecord& record, std::span<const std::uint8_t> unit, CDrive&) {
+void bitmap(FoundFileRecord& record, std::span<const std::uint8_t> unit, const HitSource&) {
     record.Size = engine::loadLittleEndian<std::uint32_t>(unit.data() + 2);
 }
 
 // The RIFF chunk size, with room for the index that may follow it.
-void avi(FoundFileRecord& record, std::span<const std::uint8_t> unit, CDrive&) {
+void avi(FoundFileRecord& record, std::span<const std::uint8_t> unit, const HitSource&) {
     record.Size = std::uint64_t{engine::loadLittleEndian<std::uint32_t>(unit.data() + 4)} + 2048;
 }
 
-void special(FoundFileRecord& record, std::span<const std::uint8_t>, CDrive&) {
+void special(FoundFileRecord& record, std::span<const std::uint8_t>, const HitSource&) {
     record.RecordNumber = ~std::uint64_t{0};
     record.Flags = kFileSpecialHit;
 }
@@ -63,11 +69,13 @@ void Fill(FoundFileRecord& record, std::uint16_t typeId, std::uint64_t position,
     record.Flags |= kFileDeleted | kFileFoundBySignature;
 }
 
-void ApplyFixUps(FoundFileRecord& record, std::span<const std::uint8_t> unit, CDrive& drive) {
+void ApplyFixUps(FoundFileRecord& record, std::span<const std::uint8_t> unit, CDrive& drive,
+                 engine::disk::SectorPass& reads) {
     if (unit.size() < 8) return;
+    const HitSource source{drive, reads};
     try {
         for (const FixUpRow& row : kFixUps) {
-            if (record.TypeCode == row.typeId) row.apply(record, unit, drive);
+            if (record.TypeCode == row.typeId) row.apply(record, unit, source);
         }
     } catch (const std::exception&) {
         Log(kLogWarning, "CSearcher.ParseBlock: fix-up failed at: %I64d", record.DataPosition);

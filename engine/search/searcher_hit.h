@@ -9,6 +9,10 @@
 
 class CDrive;
 
+namespace engine::disk {
+class SectorPass;
+}
+
 namespace search_hit {
 
 inline constexpr std::uint16_t kQuickTimeTypeId = 170;
@@ -18,8 +22,10 @@ inline constexpr std::uint16_t kQuickTimeTypeId = 170;
 void Fill(FoundFileRecord& record, std::uint16_t typeId, std::uint64_t position, std::uint64_t bytesPerCluster);
 
 // Type-specific fix-ups of a filled record from its unit (the block's bytes from the hit
-// on, at least 512); the compound-file refinement reads the drive and may change the type.
-void ApplyFixUps(FoundFileRecord& record, std::span<const std::uint8_t> unit, CDrive& drive);
+// on, at least 512); the compound-file refinement reads the drive through `reads` (see
+// compound::ExtractDocInfo) and may change the type.
+void ApplyFixUps(FoundFileRecord& record, std::span<const std::uint8_t> unit, CDrive& drive,
+                 engine::disk::SectorPass& reads);
 
 // Whether a hit of type `typeId` on `unit` is an atom inside the movie that the previous
 // hit, of type `previousTypeId`, found: a QuickTime hit right after another, unless it

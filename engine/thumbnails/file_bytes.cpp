@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <span>
+#include <vector>
 
 namespace engine::thumbnails {
 
@@ -15,11 +17,21 @@ std::uint64_t roundUpToSectors(std::uint64_t bytes) { return (bytes + kSectorSiz
 }  // namespace
 
 FileBytes::FileBytes(FoundFileRecord& record, const FileReader& read, std::uint64_t size)
-    : record_(record), read_(read), size_(size) {}
+    : record_(record),
+      read_(read),
+      size_(size),
+      pass_(
+          [this](std::uint64_t first, std::span<std::uint8_t> out, engine::disk::Attempts) {
+              return read_(record_, out.data(), first * kSectorSize, out.size());
+          },
+          roundUpToSectors(size) / kSectorSize) {}
 
 std::uint64_t FileBytes::readInto(std::uint8_t* buffer, std::uint64_t offset, std::uint64_t size) {
-    // A reader that claims more than it was asked for is held to the request.
-    return std::min(read_(record_, buffer, offset, size), size);
+    using engine::disk::SectorState;
+    const std::vector<SectorState> states = pass_.readRun(offset / kSectorSize, {buffer, size});
+    const auto reached = std::find(states.begin(), states.end(), SectorState::NotRead);
+    if (std::find(states.begin(), reached, SectorState::Read) == reached) return 0;
+    return std::min<std::uint64_t>(static_cast<std::uint64_t>(reached - states.begin()) * kSectorSize, size);
 }
 
 std::span<const std::uint8_t> FileBytes::Head() {
@@ -57,7 +69,14 @@ std::span<const std::uint8_t> FileBytes::Whole() {
         const std::size_t bytes = static_cast<std::size_t>(roundUpToSectors(size_)) + kSlackBytes;
         whole_.reset(new (std::nothrow) std::uint8_t[bytes]);
         if (!whole_) return {};
-        wholeBytes_ = static_cast<std::size_t>(readInto(whole_.get(), 0, size_));
+        // The head is not read twice: a bad sector in it would cost its attempts again.
+        const std::span<const std::uint8_t> head = Head();
+        std::copy(head.begin(), head.end(), whole_.get());
+        wholeBytes_ = head.size();
+        if (wholeBytes_ == kPieceBytes && size_ > kPieceBytes) {
+            const std::uint64_t rest = size_ - kPieceBytes;
+            wholeBytes_ += static_cast<std::size_t>(readInto(whole_.get() + kPieceBytes, kPieceBytes, rest));
+        }
         std::memset(whole_.get() + wholeBytes_, 0, bytes - wholeBytes_);
     }
     return {whole_.get(), wholeBytes_};

@@ -2,6 +2,11 @@
 // A found file's bytes as the picture decoders take them: streamed from the drive a piece
 // at a time, for a decoder that reads in order and may stop early, or whole, followed by
 // zeroed slack, for decoders that need all of it at once.
+//
+// All reads of one file go through one sector pass (engine/disk/sector_pass.h): a piece
+// that does not read whole is read sector by sector, a dead region costs a handful of
+// reads, and sectors that cannot be read come back as zeros in their place. The data
+// ends where the reader stops giving bytes without a failure.
 
 #include <cstdint>
 #include <functional>
@@ -9,6 +14,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/disk/sector_pass.h"
 #include "engine/imaging/byte_stream.h"
 #include "engine/records.h"
 
@@ -29,22 +35,28 @@ public:
 
     // `size` bytes of `record`'s file through `read`; both must outlive this.
     FileBytes(FoundFileRecord& record, const FileReader& read, std::uint64_t size);
+    // The pass reads through this object.
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
 
     // The file's first piece, read once; empty when nothing could be read.
     std::span<const std::uint8_t> Head();
     // The pieces from the start of the file, the first being Head(); empty after the last
-    // piece, after a short read, and after a failing one.
+    // piece, after a short read, and after one of which no sector could be read.
     std::span<const std::uint8_t> Next() noexcept override;
     // As much of the file as could be read, followed by kSlackBytes zero bytes; empty when
     // nothing could be read or the buffer cannot be had.
     std::span<const std::uint8_t> Whole();
 
 private:
+    // The bytes from `offset` up to where the data ends, unreadable sectors zeroed; 0 when
+    // no sector could be read.
     std::uint64_t readInto(std::uint8_t* buffer, std::uint64_t offset, std::uint64_t size);
 
     FoundFileRecord& record_;
     const FileReader& read_;
     std::uint64_t size_;
+    engine::disk::SectorPass pass_;
     std::vector<std::uint8_t> piece_;
     std::size_t headBytes_ = 0;
     bool headRead_ = false;

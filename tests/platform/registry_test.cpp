@@ -302,6 +302,35 @@ TEST_F(RegistryTest, PathsAndSymbolicLinksCannotLeaveTheRoot) {
     EXPECT_TRUE(inside->subKeyNames().empty());
 }
 
+// A key folder, or one above it, swapped for a link to a look-alike folder after the key
+// was opened: its writes fail and its reads find nothing, the look-alike stays untouched.
+TEST_F(RegistryTest, KeyFoldersSwappedForLinksAfterOpeningAreNotFollowed) {
+    const fs::path elsewhere = outer_ / "elsewhere";
+    fs::create_directories(elsewhere / "Leaf");
+    const std::string planted = "; registry values, format 1\n\"x\"=dword:00000007\n";
+    std::ofstream(elsewhere / "Leaf/.values") << planted;
+    std::ofstream(elsewhere / ".values") << planted;
+    for (const char* swapped : {"Top/Leaf", "Top"}) {
+        SCOPED_TRACE(swapped);
+        auto key = RegistryKey::create(u"Top\\Leaf");
+        ASSERT_TRUE(key);
+        ASSERT_TRUE(key->writeDword(u"x", 1));
+        fs::rename(root_ / swapped, outer_ / "moved");
+        fs::create_directory_symlink(std::string(swapped) == "Top" ? elsewhere : elsewhere / "Leaf", root_ / swapped);
+        EXPECT_FALSE(key->writeDword(u"x", 2));
+        EXPECT_FALSE(key->read(u"x"));
+        EXPECT_TRUE(key->values().empty());
+        EXPECT_TRUE(key->subKeyNames().empty());
+        fs::remove(root_ / swapped);
+        fs::remove_all(outer_ / "moved");
+    }
+    for (const fs::path& file : {elsewhere / ".values", elsewhere / "Leaf/.values"}) {
+        std::ifstream in(file);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), planted) << file;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere / "Leaf"), fs::directory_iterator()), 1);
+}
+
 TEST_F(RegistryTest, RootFollowsTheEnvironmentAtEachOpen) {
     ASSERT_TRUE(RegistryKey::create(u"First"));
     ::setenv("UNDELETE_REGISTRY", (outer_ / "second").c_str(), 1);

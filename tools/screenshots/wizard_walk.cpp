@@ -209,7 +209,11 @@ void WalkToScans(Walk& walk, const QString& targetFolder) {
     walk.SavePage(QStringLiteral("autopilot-root-folder"));
     Child<QPushButton>(form, "BottomButtonNext")->click();
     Settle();
+    // Without the auto-pilot too, a folder that cannot be made (below a file) is refused.
     autopilot->setChecked(false);
+    folder->setText(QCoreApplication::applicationFilePath() + QStringLiteral("/Recovered"));
+    Child<QPushButton>(form, "BottomButtonNext")->click();
+    Settle();
     folder->setText(targetFolder);
     Settle();
     walk.SavePage(QStringLiteral("autopilot"));

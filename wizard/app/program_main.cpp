@@ -37,12 +37,19 @@ int runProgram() {
         // Closing the main window ends the run, whatever other windows are open.
         QObject::connect(&mainForm, &TMainForm::FormClosed, qApp, &QCoreApplication::quit,
                          Qt::QueuedConnection);
-        mainForm.show();
-        // The keys go to the window: without a window manager nobody else gives them to it,
-        // and without them Alt and the mnemonics do nothing.
-        mainForm.activateWindow();
-        // Where no window manager keeps it on top, the splash stays above the window.
-        if (splash.isVisible()) splash.raise();
+        const auto showMainForm = [&mainForm] {
+            mainForm.show();
+            // The keys go to the window: without a window manager nobody else gives them to
+            // it, and without them Alt and the mnemonics do nothing.
+            mainForm.activateWindow();
+        };
+        // The wizard shows when the splash goes, its delay after the last drive found, so
+        // that the splash never covers it.
+        if (splash.isVisible()) {
+            QObject::connect(&splash, &TSplashForm::Hidden, &mainForm, showMainForm, Qt::SingleShotConnection);
+        } else {
+            showMainForm();
+        }
         return QApplication::exec();
     } catch (const ProgramHalt& halt) {
         return halt.exitCode();

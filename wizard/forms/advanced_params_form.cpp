@@ -141,8 +141,8 @@ void TAdvancedParamsForm::buildLayout() {
     languageColumn->addWidget(languageSelectComboBox_);
     languageColumn->addWidget(NamedNote(
         language, "LanguageNoteLabel1",
-        QStringLiteral("NOTE: After you have changed the interface language, the program must be "
-                       "restarted.")));
+        QStringLiteral("NOTE: The new interface language applies at once to the main window and "
+                       "to every window opened afterwards.")));
     languageColumn->addWidget(NamedNote(
         language, "LanguageNoteLabel2",
         QStringLiteral("Please press F1 to get more information about the localization of your "

@@ -15,6 +15,7 @@
 #include "wizard/forms/widgets/form_widgets.h"
 #include "wizard/help/help_keyword.h"
 #include "wizard/translation/translate_form.h"
+#include "wizard/utilities/drive_source_name.h"
 #include "wizard/utilities/same_drive.h"
 #include "wizard/utilities/text/number_text.h"
 
@@ -123,6 +124,7 @@ void TDrivePropertiesForm::buildLayout() {
     QWidget* general = AddPage(pageControl_, "GeneralTabSheet", QStringLiteral("General"), rows);
     letterEdit_ = AddValue(general, QStringLiteral("GeneralLetterEdit"));
     rows->addRow(letterEdit_);
+    sourceEdit_ = AddRow(general, rows, "GeneralSource", "Source:");
     fileSystemEdit_ = AddRow(general, rows, "GeneralFileSystem", "File System:");
     statusEdit_ = AddRow(general, rows, "GeneralStatus", "Status:");
     volumeLabelEdit_ = AddRow(general, rows, "GeneralVolumeLabel", "Volume:");
@@ -166,6 +168,9 @@ void TDrivePropertiesForm::FillFromRecord(const _LDRIVE& drive) {
     const QString letter(QLatin1Char(drive.Letter));
     setWindowTitle(letter + QStringLiteral(": ") + windowTitle());
     letterEdit_->setText(letter + QStringLiteral(":  (") + QString::number(drive.Id) + u')');
+    // A path is shown by its end, where the file's name is.
+    const QString source = DriveSourceName(SourceOf(drive));
+    sourceEdit_->setText(source.isEmpty() ? UnknownText() : source);
     fileSystemEdit_->setText(RecordFieldText(drive.FileSystemName));
     statusEdit_->setText(
         drive.Ready != 0

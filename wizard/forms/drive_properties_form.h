@@ -31,6 +31,7 @@ private:
 
     QTabWidget* pageControl_ = nullptr;
     QLineEdit* letterEdit_ = nullptr;
+    QLineEdit* sourceEdit_ = nullptr;
     QLineEdit* fileSystemEdit_ = nullptr;
     QLineEdit* statusEdit_ = nullptr;
     QLineEdit* volumeLabelEdit_ = nullptr;

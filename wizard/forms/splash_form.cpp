@@ -137,6 +137,11 @@ void TSplashForm::CloseTimerTimer() {
 
 void TSplashForm::ImageClick() { close(); }
 
+void TSplashForm::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    emit Hidden();
+}
+
 bool TSplashForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Image && event->type() == QEvent::MouseButtonRelease) ImageClick();
     return QWidget::eventFilter(watched, event);

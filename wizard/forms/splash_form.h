@@ -31,9 +31,12 @@ public:
 signals:
     // The engine reported that it examines this drive (a letter, or a disk's digit).
     void DriveExamined(QChar drive);
+    // It went from the screen: its delay ran out, or it was clicked.
+    void Hidden();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void BuildLayout();

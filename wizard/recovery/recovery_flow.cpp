@@ -153,8 +153,7 @@ std::shared_ptr<const RecoveryFolder> RecoveryFlow::OpenTarget(TBaseElement& ele
     const SettingsValues& settings = Settings();
     if (!placement_->RootOpen()) {
         const QString root = settings.RecoveryTargetFolder;
-        const auto opened = IsValidTargetFolder(root, true) ? placement_->OpenRoot(root)
-                                                            : RecoveryPlacement::FolderResult::NotCreatable;
+        const auto opened = placement_->OpenRoot(root);
         if (opened != RecoveryPlacement::FolderResult::Opened) {
             // The run ends here: this file and every one after it are not written.
             if (opened == RecoveryPlacement::FolderResult::OnSource) {
@@ -209,7 +208,7 @@ RecoveryFlow::FileOutcome RecoveryFlow::Write(TBaseElement& element, const Place
     const std::uint64_t expected = element.Record().Size;
     const std::optional<std::uint64_t> written = placement_->WrittenSize(file);
     if (written == expected) {
-        if (unreadable > 0) progress.Log(RecoveryLine(kRecoveryUnreadable, file.realPath(), unreadable));
+        if (unreadable > 0) progress.Log(UnreadableSectorsLine(file.realPath(), unreadable));
         tally_.CountWritten(unreadable);
         return FileOutcome::Recovered;
     }

@@ -9,6 +9,8 @@
 #include <cerrno>
 
 #include "wizard/recovery/file_name_rules.h"
+#include "wizard/utilities/target_folder.h"
+#include "wizard/utilities/target_place.h"
 
 namespace {
 
@@ -26,14 +28,6 @@ QString PathOfFd(int fd, const QString& fallback) {
 QString WithSlash(QString path) {
     if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
     return path;
-}
-
-// Opens or makes the folder `part` of `parent` without following a link.
-UniqueFd OpenOrMake(int parent, const std::string& part) {
-    UniqueFd fd(::openat(parent, part.c_str(), kFolderFlags | O_NOFOLLOW));
-    if (fd.valid() || errno != ENOENT) return fd;
-    if (::mkdirat(parent, part.c_str(), 0755) != 0 && errno != EEXIST) return fd;
-    return UniqueFd(::openat(parent, part.c_str(), kFolderFlags | O_NOFOLLOW));
 }
 
 }  // namespace
@@ -64,9 +58,16 @@ std::shared_ptr<const RecoveryFolder> RecoveryPlacement::Checked(UniqueFd fd, QS
 }
 
 RecoveryPlacement::FolderResult RecoveryPlacement::OpenRoot(const QString& root) {
-    auto [folder, result] = OpenChosenFolder(root);
-    root_ = std::move(folder);
+    root_.reset();
     lastParts_.clear();
+    lastFolder_.reset();
+    // Judged before its missing folders are made, and again once it is open.
+    if (FolderOnSource(root, onSource_)) return FolderResult::OnSource;
+    TargetFault fault = TargetFault::None;
+    UniqueFd fd = OpenTargetFolder(root, fault);
+    FolderResult result = FolderResult::NotCreatable;
+    const QString realPath = fd.valid() ? PathOfFd(fd.get(), root) : root;
+    root_ = Checked(std::move(fd), realPath, result);
     lastFolder_ = root_;
     return result;
 }
@@ -82,7 +83,7 @@ RecoveryPlacement::OpenFolder(const std::vector<std::string>& parts) {
         FolderResult result;
         // Each folder is checked before anything is made in it, so that no folder is made
         // on the source either.
-        folder = Checked(OpenOrMake(folder->fd(), part), realPath, result);
+        folder = Checked(OpenOrMakeFolder(folder->fd(), part), realPath, result);
         if (!folder) return {nullptr, result};
     }
     lastParts_ = parts;

@@ -72,7 +72,9 @@ public:
 
     explicit RecoveryPlacement(SourceCheck onSource, int renameLimit = kRenameLimit);
 
-    // Opens the root that the user chose, following the links its path holds now.
+    // Opens the root that the user chose, following the links its path holds now, making
+    // it when missing; refused as not creatable when it cannot be a destination
+    // (OpenTargetFolder).
     FolderResult OpenRoot(const QString& root);
     bool RootOpen() const { return root_ != nullptr; }
 

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 #include "wizard/translation/translation.h"
 
 struct RecoveryText {
@@ -39,6 +41,8 @@ inline constexpr RecoveryText kRecoveryCut{"strRecoveryCut",
                                            "ERROR: File %s is incomplete: %s of %s bytes recovered"};
 inline constexpr RecoveryText kRecoveryUnreadable{
     "strRecoveryUnreadable", "WARNING: File %s recovered with %d unreadable sectors, filled with zeros"};
+inline constexpr RecoveryText kRecoveryUnreadableSector{
+    "strRecoveryUnreadableSector", "WARNING: File %s recovered with 1 unreadable sector, filled with zeros"};
 inline constexpr RecoveryText kRecoveryCutAtEnd{
     "strRecoveryCutAtEnd", "WARNING: File %s recovered up to the unreadable sectors at its end: %s of %s bytes"};
 
@@ -75,4 +79,10 @@ template <typename... Arguments>
 QString RecoveryLine(const RecoveryText& text, const Arguments&... arguments) {
     const QString english = QString::fromUtf8(text.english).replace(QStringLiteral("*|*"), QStringLiteral("\n"));
     return TranslateFormat(QString::fromLatin1(text.id), english, arguments...);
+}
+
+// The warning for a file written whole with `sectors` unreadable sectors as zeros.
+inline QString UnreadableSectorsLine(const QString& file, std::uint64_t sectors) {
+    return sectors == 1 ? RecoveryLine(kRecoveryUnreadableSector, file)
+                        : RecoveryLine(kRecoveryUnreadable, file, sectors);
 }

@@ -8,15 +8,18 @@
 
 namespace {
 
-// Qt gives the type and date columns fixed widths that cut longer texts short ("Verzeichnis",
-// a date with its seconds): once the folder is listed, they take the width of what they show.
+// Qt gives the size, type and date columns fixed widths that cut longer texts short
+// ("586.91 KiB", "Verzeichnis", a date with its seconds): once the folder is listed, they
+// take the width of what they show.
 void FitColumns(QFileDialog& dialog, const FileDialogColumns& columns) {
     auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
     auto* files = qobject_cast<QFileSystemModel*>(columns.sourceModel());
     if (!view || !files) return;
     QObject::connect(files, &QFileSystemModel::directoryLoaded, view, [view] {
-        view->resizeColumnToContents(FileDialogColumns::kTypeColumn);
-        view->resizeColumnToContents(FileDialogColumns::kDateColumn);
+        for (const int column : {FileDialogColumns::kSizeColumn, FileDialogColumns::kTypeColumn,
+                                 FileDialogColumns::kDateColumn}) {
+            view->resizeColumnToContents(column);
+        }
     });
 }
 

@@ -79,7 +79,6 @@ void DriveSectorsScan::Run() {
 
 void DriveSectorsScan::Begin(const TRecoveryDrive& drive, TWorkHalfState& half) {
     page_.LabelDrive->setText(QString::fromStdString(drive.DisplayName()));
-    page_.LabelTotalSectors->setText(QStringLiteral("0"));
     const QString mode =
         Settings().RecoverySearchExisting
             ? Tr(u"Searching both free and occupied drive clusters.", u"strDriveSectorsScanWholeDrive")

@@ -1,21 +1,21 @@
 #include "wizard/scans/file_system_scan.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QLabel>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
 #include <exception>
 
 #include "wizard/bridge/busy_gate.h"
-#include "wizard/bridge/engine_api.h"
+#include "wizard/bridge/pumping_call.h"
 #include "wizard/scans/batched_log.h"
 #include "wizard/scans/engine_params.h"
 #include "wizard/scans/file_filters.h"
+#include "wizard/scans/file_listing.h"
 #include "wizard/scans/scan_progress.h"
 #include "wizard/scans/scan_steps.h"
-#include "wizard/scans/update_throttle.h"
 #include "wizard/services/prompt_service.h"
 #include "wizard/settings/settings_values.h"
 #include "wizard/translation/translation.h"
@@ -23,21 +23,9 @@
 namespace {
 
 constexpr auto kCounterInterval = std::chrono::milliseconds(20);
-// The FAT reader reports the volume's label entry too; it names the volume, not a file.
-constexpr std::uint32_t kVolumeLabelAttribute = 0x08;
 const QString kFileFound = QStringLiteral("File found: %s");
 const QString kNoFileEntries = QStringLiteral(
     "No file entries on drive %s: the sector scan of the next step searches it for files by their contents.");
-// NTFS keeps its own files in its first 16 records and under $Extend (record 11).
-constexpr std::uint64_t kNtfsFirstUserRecord = 16;
-constexpr std::uint64_t kNtfsExtendRecord = 11;
-
-// What the file system keeps for itself, not for the user: folders, the FAT volume label,
-// the NTFS metafiles. A volume listing nothing else (a quick-formatted card) holds no file.
-bool IsFileSystemOwn(const FoundFileRecord& record, bool ntfs) {
-    if ((record.Flags & kFileDirectory) != 0 || (record.Attributes & kVolumeLabelAttribute) != 0) return true;
-    return ntfs && (record.RecordNumber < kNtfsFirstUserRecord || record.ParentNumber == kNtfsExtendRecord);
-}
 
 }  // namespace
 
@@ -59,7 +47,7 @@ void FileSystemScan::Run() {
         int count = 0;
         opening = Open(*drive, half, busy, count);
         fatal_ = opening == Opening::Failed || opening == Opening::Raised;
-        if (!fatal_ && !half.StopRequested) Enumerate(drive, half, count);
+        if (!fatal_ && opening != Opening::Stopped) Enumerate(drive, busy, count);
     } catch (...) {
         fatal_ = true;
         Finish(half);
@@ -96,6 +84,8 @@ FileSystemScan::Opening FileSystemScan::Open(const TRecoveryDrive& drive, const 
     } catch (const std::exception&) {
         return Opening::Raised;
     }
+    // The stop clears Run, which may cut the open short: its answer tells nothing then.
+    if (half.StopRequested) return Opening::Stopped;
     if (count >= 1) return Opening::Opened;
     const QString error = context_.openDrive.LastError();
     if (error.isEmpty()) return Opening::OpenedNothing;
@@ -104,51 +94,53 @@ FileSystemScan::Opening FileSystemScan::Open(const TRecoveryDrive& drive, const 
     return Opening::Failed;
 }
 
-void FileSystemScan::Enumerate(const std::shared_ptr<const TRecoveryDrive>& drive,
-                               const TWorkHalfState& half, int count) {
+void FileSystemScan::Enumerate(const std::shared_ptr<const TRecoveryDrive>& drive, const BusyScope& held,
+                               int count) {
     page_.LabelTotalRecords->setText(QString::number(count));
     context_.host.CheckState();
 
     const SettingsValues& settings = Settings();
-    const bool existingToo = settings.RecoverySearchExisting;
     const FileFilters filters(settings, QDateTime::currentDateTime());
     const QString fileFound = TranslateString(kFileFound, QStringLiteral("strFileFound"));
     TBaseSortedList& list = context_.host.FileSystemList();
     BatchedLog& log = page_.Log();
-    UpdateThrottle counters(kCounterInterval);
-    const bool ntfs = drive->Info().FileSystemCode == kFileSystemNtfs;
-    // A kept file's serial is its place among the records handed out.
-    std::int64_t records = 0;
-    bool fileListed = false;
-    bool ended = false;
-    do {
-        const FoundFileRecord* record = engine().FileGetNext();
-        if (!record) {
-            ended = true;
-            break;
-        }
-        ++records;
-        fileListed = fileListed || !IsFileSystemOwn(*record, ntfs);
-        const bool candidate = ((record->Flags & kFileDeleted) != 0 || existingToo) &&
-                               (record->Flags & kFileDirectory) == 0 &&
-                               (record->Attributes & kVolumeLabelAttribute) == 0;
-        if (candidate && filters.Keeps(*record)) {
-            // The engine reuses its record at the next call: the element copies it now.
-            auto element = std::make_unique<TBaseElement>(*record, records, drive);
+    FileListing listing(drive, settings.RecoverySearchExisting, context_.settings.Run);
+    ListedEntries listed;
+    // What the listing has handed over: filtered, logged and counted.
+    const auto keep = [&] {
+        ListedEntries taken = listing.Take();
+        for (std::unique_ptr<TBaseElement>& element : taken.candidates) {
+            if (!filters.Keeps(element->Record())) continue;
             log.Add(SafeFormat(fileFound, kFileFound, QString::fromStdString(element->Name())));
             list.Add(std::move(element));
         }
-        if (counters.Due()) {
-            ShowCounters(records, count);
-            QCoreApplication::processEvents();
+        listed = std::move(taken);
+        ShowCounters(listed.records, count);
+    };
+    // A failure while keeping must not travel through the event loop: the listing is
+    // stopped, and the failure thrown once its thread has ended.
+    std::exception_ptr failure;
+    QTimer taking;
+    QObject::connect(&taking, &QTimer::timeout, [&] {
+        if (failure) return;
+        try {
+            keep();
+        } catch (...) {
+            failure = std::current_exception();
+            StopEngineSearch(context_.settings);
         }
-    } while (!half.StopRequested);
+    });
+    taking.start(kCounterInterval);
+    pumpingCall([&listing] { listing.Run(); }, held);
+    taking.stop();
+    if (failure) std::rethrow_exception(failure);
+    keep();
     // The count was the engine's estimate: at the end the records handed out are the total.
-    ShowCounters(records, ended ? records : count);
-    if (!ended) return;
+    if (!listed.ended) return;
+    ShowCounters(listed.records, listed.records);
     page_.ShowProgress(kProgressRange);
     // Whatever the partition's type says: a wiped or unreadable boot sector lists nothing.
-    if (!fileListed) {
+    if (!listed.fileListed) {
         log.Add(TranslateFormat(QStringLiteral("strFileSystemNoFileEntries"), kNoFileEntries,
                                 DriveLetterText(*drive)));
     }

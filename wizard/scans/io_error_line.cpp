@@ -12,7 +12,7 @@ QString SystemErrorText(std::uint32_t error) {
 
 QString IoErrorLine(const IoErrorReport& report) {
     return TranslateFormat(QStringLiteral("strErrorMessageAndRetryCount"),
-                           QStringLiteral("Error: %s (Retry Count = %d; Current Position: %d)"),
+                           QStringLiteral("Error: %s (Retry Count = %d; Current Position: byte %d)"),
                            SystemErrorText(report.SystemError),
                            static_cast<std::int64_t>(report.Attempt),
                            static_cast<std::int64_t>(report.Position));

@@ -10,6 +10,6 @@
 // The system's text of an error number ("Input/output error").
 QString SystemErrorText(std::uint32_t error);
 
-// "Error: <system text> (Retry Count = <attempt>; Current Position: <position>)", the
-// position in full as a signed 64-bit number.
+// "Error: <system text> (Retry Count = <attempt>; Current Position: byte <position>)", the
+// position (the byte's offset on the disk) in full as a signed 64-bit number.
 QString IoErrorLine(const IoErrorReport& report);

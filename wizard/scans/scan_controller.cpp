@@ -49,7 +49,10 @@ void ScanController::ScanFileSystemButtonStartClick() { RunReported(fileSystemSc
 void ScanController::ScanDriveSectorsButtonStartClick() { RunReported(sectorScan_); }
 
 void ScanController::ScanFileSystemButtonStopClick() {
-    RequestStop(context_.host.FileSystemHalf(), fileSystemPage_);
+    TWorkHalfState& half = context_.host.FileSystemHalf();
+    RequestStop(half, fileSystemPage_);
+    // The engine ends its listing, and an open under way, at the next entry it reads.
+    if (half.ScanRunning && half.StopRequested) StopEngineSearch(context_.settings);
 }
 
 void ScanController::ScanDriveSectorsButtonStopClick() {

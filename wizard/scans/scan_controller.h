@@ -25,7 +25,8 @@ public:
     void ScanDriveSectorsButtonStartClick();
     // Asks when ConfirmationsScanAbort is on; unless the answer is No, the half's stop is
     // requested, its page shows the scan stopping, and the auto-pilot is turned off. The
-    // sector search stops at the next message from the engine.
+    // engine's listing is told to stop at once; the sector search stops at the next
+    // message from the engine.
     void ScanFileSystemButtonStopClick();
     void ScanDriveSectorsButtonStopClick();
 

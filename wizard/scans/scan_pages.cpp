@@ -105,12 +105,16 @@ void TScanPageBase::ShowProgress(int position) {
     ProgressBar->setValue(position);
 }
 
-void TScanPageBase::Reset(const QString& driveText) {
+void TScanPageBase::ResetCounters() {
     for (QLabel* value : values_) {
-        if (value != LabelStatus) value->setText(QStringLiteral("0"));
+        if (value != LabelStatus && value != LabelDrive) value->setText(QStringLiteral("0"));
     }
-    LabelDrive->setText(driveText);
     ShowProgress(0);
+}
+
+void TScanPageBase::Reset(const QString& driveText) {
+    ResetCounters();
+    LabelDrive->setText(driveText);
     MemoLog->clear();
 }
 

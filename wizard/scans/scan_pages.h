@@ -26,6 +26,9 @@ public:
     void ShowRunning(bool running, bool stopping);
     // 0 .. kProgressRange.
     void ShowProgress(int position);
+    // For a scan that starts: every counter "0" and no progress, so that nothing of an
+    // earlier run shows until the first progress.
+    void ResetCounters();
     // For a newly chosen drive: its name, every counter "0", no progress, an empty log.
     void Reset(const QString& driveText);
     // The control that takes the focus when the page shows.

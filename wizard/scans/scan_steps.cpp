@@ -18,6 +18,7 @@ constexpr auto kStopCheckInterval = std::chrono::milliseconds(20);
 
 void BeginScanSteps(ScanContext& context, TScanPageBase& page, TWorkHalfState& half, TBaseSortedList& list,
                     const QString& startedLine, const QString& modeLine) {
+    page.ResetCounters();
     BatchedLog& log = page.Log();
     log.Add(startedLine);
     log.Add(modeLine);
@@ -28,8 +29,6 @@ void BeginScanSteps(ScanContext& context, TScanPageBase& page, TWorkHalfState& h
     list.Clear();
 
     page.ShowRunning(true, false);
-    page.LabelReadErrors->setText(QStringLiteral("0"));
-    page.ShowProgress(0);
     half.RecoveredFiles.clear();
     half.ReadErrors = 0;
     half.ScanRunning = true;

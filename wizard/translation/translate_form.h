@@ -24,13 +24,15 @@ class QWidget;
 
 enum class ComponentText { Caption, Hint };
 
-// Translates each form with the current translation; nothing without one. Forms call it
-// with themselves on construction, before they fill anything in.
+// Translates each form with the current translation. A form translated before first gets
+// back the built-in English texts that still show the earlier translation, so that a
+// language change, English included, reaches every fixed text at once. Forms call it with
+// themselves on construction, before they fill anything in.
 void TranslateForm(std::initializer_list<QObject*> forms);
 
 void TranslateComponents(std::initializer_list<QObject*> forms, const LanguageFile& translation);
 // Translates `part` and its descendants in the section of `form`, with the current
-// translation: for components made after their form was translated.
+// translation, as TranslateForm does: for components made after their form was translated.
 void TranslatePart(QObject* part, const QObject* form);
 
 // Sets `text` of `component` when `value` is non-empty and the component has that text.

@@ -3,12 +3,12 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "wizard/utilities/mount_table.h"
+#include "wizard/utilities/target_place.h"
 
 namespace fs = std::filesystem;
 
@@ -114,15 +114,9 @@ bool StatusOnSource(const DriveSource& source, const struct stat& status,
 }
 
 bool NearestExistingStatus(const std::string& path, struct stat& status) {
-    std::error_code error;
-    fs::path examined = fs::absolute(fs::path(path), error).lexically_normal();
-    if (error) return false;
-    while (::stat(examined.c_str(), &status) != 0) {
-        if (errno != ENOENT && errno != ENOTDIR) return false;
-        if (!examined.has_relative_path()) return false;
-        examined = examined.parent_path();
-    }
-    return true;
+    if (::stat(path.c_str(), &status) == 0) return true;
+    const TargetPlace place = LocateTarget(path);
+    return place.existing.valid() && ::fstat(place.existing.get(), &status) == 0;
 }
 
 bool TargetOnSource(const DriveSource& source, const std::string& target,

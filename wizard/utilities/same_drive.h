@@ -69,8 +69,9 @@ private:
 bool StatusOnSource(const DriveSource& source, const struct stat& status,
                     const BlockDeviceTopology& topology = BlockDeviceTopology());
 
-// The status of `path`, or, while it does not exist yet, of the nearest folder above it
-// that does (where it would be made); false when none can be read.
+// The status of `path`, or, while it does not exist yet, of the folder it would be made in
+// (see target_place.h); false when none can be read. Links and ".." in the path are
+// followed as the kernel will follow them.
 bool NearestExistingStatus(const std::string& path, struct stat& status);
 
 // Whether writing into `target` (a folder or file; it need not exist yet) could write onto

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "engine/engine_state.h"
 #include "engine/records.h"
 #include "engine/support/scoped_settings.h"
+#include "platform/fault_injection.h"
 #include "platform/handles.h"
 #include "platform/local_heap.h"
 #include "platform/messages.h"
@@ -77,6 +79,30 @@ private:
     };
     std::shared_ptr<Receiver> receiver_;
     HWND handle_;
+};
+
+// A caller that stops a pass over a failing disk as soon as the first I/O error report
+// reaches it (on the reading thread itself), noting how many reads had failed by then.
+class StopAtFirstError {
+public:
+    StopAtFirstError(std::int32_t& run, const platform::FaultPlan& plan)
+        : window_([this, &run, &plan](const platform::Message& message) {
+              if (message.message != WM_USER + 5) return;
+              LocalFree(reinterpret_cast<void*>(message.lParam));
+              if (failedAtStop_) return;
+              failedAtStop_ = plan.failedReads();
+              std::atomic_ref<std::int32_t>(run).store(0);
+          }) {}
+    HWND handle() const { return window_.handle(); }
+    // Reads that failed once the stop was raised; nullopt when no report came.
+    std::optional<std::size_t> failedAfterStop(const platform::FaultPlan& plan) const {
+        if (!failedAtStop_) return std::nullopt;
+        return plan.failedReads() - *failedAtStop_;
+    }
+
+private:
+    std::optional<std::size_t> failedAtStop_;
+    ImmediateWindow window_;
 };
 
 // Waits for an engine thread and returns its exit code.

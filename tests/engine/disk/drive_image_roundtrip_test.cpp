@@ -205,19 +205,56 @@ TEST_F(DriveImages, CancelStopsBeforeTheNextPieceAndStillSaysDone) {
     EXPECT_EQ(fs::file_size(work_ / "cancelled.image"), 4096u + 4096 * 512);
 }
 
-TEST_F(DriveImages, ReadFailureInTheMiddleFailsTheImageWithoutShiftingSectors) {
+TEST_F(DriveImages, UnreadableSectorsAreWrittenAsZerosInPlaceAndCountedAtTheCostOfAFewReads) {
+    const struct {
+        std::uint64_t first, sectors;
+        std::size_t maxFailedReads;
+    } cases[] = {{5000, 1, 13}, {3000, 2000, 40}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sectors);
+        settings_.get().ReadRetries = 10;
+        auto bytes = disktest::numberedSectors(kSourceSectors);
+        auto plan = std::make_shared<platform::FaultPlan>();
+        plan->failReads(c.first * 512, (c.first + c.sectors) * 512, EIO, -1);
+        auto drive = std::make_shared<CDrive>();
+        drive->SetSource({kDriveVolume, "memory-volume", 0, bytes->size()});
+        drive->SetDeviceOpener(platform::faultyOpener(plan, platform::memoryOpener(bytes)));
+        messages_ = {};
+        imageQueued(drives_.add(drive), work_ / "failing.image");
+        EXPECT_EQ(messages_.progress, 3);
+        EXPECT_EQ(messages_.doneCode, 0);
+        EXPECT_EQ(+request_.UnreadableSectors, c.sectors);
+        EXPECT_LE(plan->failedReads(), c.maxFailedReads);
+
+        const std::vector<std::uint8_t> image = fileBytes(work_ / "failing.image");
+        ASSERT_EQ(image.size(), 4096 + kSourceSectors * 512);
+        const auto sectorAt = [&](std::uint64_t lba) {
+            return disktest::sectorNumberAt(image.data() + 4096 + lba * 512);
+        };
+        EXPECT_EQ(sectorAt(c.first - 1), c.first - 1);
+        EXPECT_EQ(sectorAt(c.first), 0u);
+        EXPECT_EQ(sectorAt(c.first + c.sectors - 1), 0u);
+        EXPECT_EQ(sectorAt(c.first + c.sectors), c.first + c.sectors);
+        EXPECT_EQ(sectorAt(kSourceSectors - 1), kSourceSectors - 1);
+    }
+}
+
+TEST_F(DriveImages, CancelInsideADeadRegionEndsTheCopyWithinAFewFailedReads) {
+    settings_.get().ReadRetries = 10;
     auto bytes = disktest::numberedSectors(kSourceSectors);
     auto plan = std::make_shared<platform::FaultPlan>();
-    plan->failReads(5000 * 512, 5001 * 512, EIO, -1);
+    plan->failReads(1000 * 512, 9000 * 512, EIO, -1);
     auto drive = std::make_shared<CDrive>();
     drive->SetSource({kDriveVolume, "memory-volume", 0, bytes->size()});
     drive->SetDeviceOpener(platform::faultyOpener(plan, platform::memoryOpener(bytes)));
-    const int volume = drives_.add(drive);
-    imageQueued(volume, work_ / "failed.image");
-    EXPECT_EQ(messages_.progress, 1);
+    disktest::StopAtFirstError stop(request_.Run, *plan);
+    settings_.get().NotifyWindow = stop.handle();
+    disktest::ImmediateWindow window([this](const platform::Message& m) { messages_.take(m); });
+    image(drives_.add(drive), work_ / "cancelled.image", window.handle());
     EXPECT_EQ(messages_.done, 1);
-    EXPECT_EQ(messages_.doneCode, EIO);
-    EXPECT_EQ(fs::file_size(work_ / "failed.image"), 4096u + 4096 * 512);
+    EXPECT_EQ(messages_.doneCode, 0);
+    EXPECT_LE(stop.failedAfterStop(*plan).value_or(99), 3u);
+    EXPECT_EQ(+request_.CurrentSector, 0u);
 }
 
 TEST_F(DriveImages, HostileFilesLoadOnlyWhatTheyHold) {

@@ -129,6 +129,27 @@ TEST_F(LostSearchThread, UnreadableSectorIsSkippedAndFoundVolumesReadThroughThei
     EXPECT_EQ(engine::lost::LostSearch(drives_, r), 3);  // a second search finds nothing new
 }
 
+TEST_F(LostSearchThread, DeadRegionCostsAFewFailedReadsAndWhatFollowsItIsStillFound) {
+    settings_.get().ReadRetries = 10;
+    fatBootAt(950, 40);
+    plan_->failReads(100 * 512, 900 * 512, EIO, -1);
+    LostSearchRequest r = request(0, 0, 0);
+    EXPECT_EQ(engine::lost::LostSearch(drives_, r), 2);
+    EXPECT_EQ(+drives_.DiskGetInformation(1)->BaseOffset, 950u * 512);
+    EXPECT_LE(plan_->failedReads(), 40u);
+}
+
+TEST_F(LostSearchThread, StopInsideADeadRegionEndsTheSearchWithinAFewFailedReads) {
+    settings_.get().ReadRetries = 10;
+    plan_->failReads(100 * 512, 900 * 512, EIO, -1);
+    LostSearchRequest r = request(0, 0, 0);
+    disktest::StopAtFirstError stop(r.Run, *plan_);
+    settings_.get().NotifyWindow = stop.handle();
+    EXPECT_EQ(engine::lost::LostSearch(drives_, r), 1);
+    EXPECT_LE(stop.failedAfterStop(*plan_).value_or(99), 3u);
+    EXPECT_LT(+r.CurrentSector, 900u);
+}
+
 TEST(LostSearchOfALargeDisk, ASparseDiskOf2TiBShowsProgressAndStopsWhenAsked) {
     ScopedSettings settings{1};
     disktest::TempFile file;

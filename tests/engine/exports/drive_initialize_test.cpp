@@ -9,6 +9,9 @@
 #include <climits>
 
 #include "engine/disk/listed_images.h"
+#include "engine/engine_state.h"
+#include "engine/exports.h"
+#include "engine/support/faulty_drive.h"
 #include "engine/log.h"
 #include "engine/messages.h"
 #include "platform/messages.h"
@@ -82,6 +85,37 @@ TEST_F(ListedFiles, AFailedInitializeLeavesItsOwnFailureAsTheLastError) {
         EXPECT_EQ(DriveInitializeSimple(c.index), 0);
         EXPECT_EQ(GetLastErrorString(), c.error);
     }
+}
+
+// Opening a drive reads its boot sector for the drive array, for the reader its record
+// names and for the raw fallback, and the user may open it again: a dead boot sector
+// costs its attempts once.
+TEST(DriveInitializeOnAFailingDisk, DeadBootSectorCostsItsAttemptsOnceForEveryCaller) {
+    const struct {
+        const char* name;
+        std::int32_t fileSystem;
+        std::uint64_t firstDead, lastDead;  // sectors
+        std::size_t failedReads;
+    } cases[] = {
+        {"FAT, sector 0", kFileSystemFat16, 0, 1, 11},
+        {"NTFS, sector 0", kFileSystemNtfs, 0, 1, 11},
+        {"FAT, sector 1", kFileSystemFat16, 1, 2, 11},
+        {"none, both", kFileSystemNone, 0, 2, 11},
+    };
+    Library_Initialize(u"\\Software\\Test");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::releaseFileReaders();
+        disktest::ScopedSettings scoped(10);
+        auto plan = std::make_shared<platform::FaultPlan>();
+        plan->failReads(c.firstDead * 512, c.lastDead * 512, EIO, -1);
+        auto drive = test_support::faultyImageDrive(std::vector<std::uint8_t>(4000 * 512, 0), plan);
+        drive->GetDriveInfo()->FileSystemCode = c.fileSystem;  // as its partition type named it
+        scoped.get().DiskNumber = engine::state().drives->add(std::move(drive));
+        for (int attempt = 0; attempt < 2; ++attempt) EXPECT_EQ(DriveInitialize(&scoped.get()), 4000);
+        EXPECT_EQ(plan->failedReads(), c.failedReads);
+    }
+    engine::releaseFileReaders();
 }
 
 }  // namespace

@@ -86,15 +86,20 @@ protected:
         const std::u16string path = platform::toUtf16((directory_ / name).string());
         platform::copyToField(request->TargetPath, kRecoveryTargetCapacity, path);
         request->Record = &record;
+        // What the copy must fill starts out wrong.
+        request->Outcome = 0xBAD;
+        request->GuessedFromSector = 0;
         const int result = DoFileRecovery(request.get());
         if (out) *out = *request;
         window_.dispatchPending();
         return static_cast<std::uint32_t>(result);
     }
 
-    // Puts `image` on a drive read through the fault backend, opens it and lists it.
-    void openFaulty(std::vector<std::uint8_t> image) {
+    // Puts `image` on a drive read through the fault backend, with the byte ranges `bad`
+    // unreadable, opens it and lists it.
+    void openFaulty(std::vector<std::uint8_t> image, const std::vector<std::pair<std::uint64_t, std::uint64_t>>& bad = {}) {
         plan_ = std::make_shared<platform::FaultPlan>();
+        for (const auto& [from, to] : bad) plan_->failReads(from, to, EIO, -1);
         settings_.DiskNumber = engine::state().drives->add(test_support::faultyImageDrive(std::move(image), plan_));
         ASSERT_GT(DriveInitialize(&settings_), 0);
         listed_.clear();
@@ -224,6 +229,8 @@ TEST_F(RecoveryWriter, PostsPercentsInOrderAndCopiesExactly) {
         EXPECT_EQ(recoverHere(rawRecord(c.size), c.name, &request), c.returned) << c.name;
         EXPECT_EQ(percents_, c.percents) << c.name;
         EXPECT_EQ(request.Percent, 100u) << c.name;
+        EXPECT_EQ(request.Outcome, kRecoveryWhole) << c.name;
+        EXPECT_EQ(request.GuessedFromSector, kRecoveryNoGuess) << c.name;
         ASSERT_TRUE(fs::exists(directory_ / c.name)) << c.name;
         EXPECT_EQ(readFile(directory_ / c.name), imageBytes(0, c.size)) << c.name;
     }
@@ -233,7 +240,9 @@ TEST_F(RecoveryWriter, AClearedWorkFlagStopsAfterTheCurrentPiece) {
     drive_->onRead = [this](std::uint64_t lba, std::uint64_t) {
         if (lba >= 2 * kMiB / 512) settings_.WorkFlag = 0;
     };
-    EXPECT_EQ(recoverHere(rawRecord(10 * kMiB), "stopped"), 2 * kMiB);
+    RecoveryRequest request{};
+    EXPECT_EQ(recoverHere(rawRecord(10 * kMiB), "stopped", &request), 2 * kMiB);
+    EXPECT_EQ(request.Outcome, kRecoveryStopped);
     EXPECT_EQ(fs::file_size(directory_ / "stopped"), 4 * kMiB);
     EXPECT_EQ(percents_, (std::vector<LPARAM>{0, 20}));
 }
@@ -246,6 +255,7 @@ TEST_F(RecoveryWriter, ASizePastTheDriveEndIsCutThereAndTheResultSaysIncomplete)
     EXPECT_EQ(recoverHere(rawRecord(3000, end - 1024), "short", &request), 1024u);
     EXPECT_EQ(readFile(directory_ / "short"), imageBytes(end - 1024, 1024));
     EXPECT_EQ(request.Percent, 100u);
+    EXPECT_EQ(request.Outcome, kRecoveryDataEnded);
     EXPECT_EQ(recoverHere(rawRecord(0xFFFFFFFF, end - 4096), "huge"), 4096u);
     EXPECT_EQ(fs::file_size(directory_ / "huge"), 4096u);
     EXPECT_EQ(log.count("passes the drive's end"), 2u);
@@ -253,7 +263,9 @@ TEST_F(RecoveryWriter, ASizePastTheDriveEndIsCutThereAndTheResultSaysIncomplete)
     // A listed file whose size was forged: its chain ends long before, and so does the output.
     FoundFileRecord forged = listed_.at("BIG.BIN");
     forged.Size = 0xFFFFFFFF;
-    const std::uint32_t result = recoverHere(forged, "forged");
+    const std::uint32_t result = recoverHere(forged, "forged", &request);
+    EXPECT_EQ(request.Outcome, kRecoveryDataEnded);
+    EXPECT_EQ(request.GuessedFromSector, kRecoveryNoGuess);
     EXPECT_LT(result, 300000u + 65536);
     EXPECT_GE(result, 300000u);
     EXPECT_EQ(readFile(directory_ / "forged").substr(0, 300000), fattest::content(6000, 300000));
@@ -268,10 +280,11 @@ TEST_F(RecoveryWriter, ZerosFillOnlyUnreadablePiecesThatReadableDataFollows) {
         std::uint32_t result;  // the bytes read
         std::uint64_t fileSize;
         std::uint64_t zeroSectors;
+        RecoveryOutcome outcome;
     } cases[] = {
-        {"middle", {1, 2}, 6 * kMiB, 10 * kMiB, 2 * pieceSectors},
-        {"tail", {3, 4}, 6 * kMiB, 6 * kMiB, 0},
-        {"head-and-tail", {0, 4}, 6 * kMiB, 8 * kMiB, pieceSectors},
+        {"middle", {1, 2}, 6 * kMiB, 10 * kMiB, 2 * pieceSectors, kRecoveryWhole},
+        {"tail", {3, 4}, 6 * kMiB, 6 * kMiB, 0, kRecoveryTailUnreadable},
+        {"head-and-tail", {0, 4}, 6 * kMiB, 8 * kMiB, pieceSectors, kRecoveryTailUnreadable},
     };
     for (const auto& c : cases) {
         drive_->onRead = [&](std::uint64_t lba, std::uint64_t) {
@@ -280,6 +293,7 @@ TEST_F(RecoveryWriter, ZerosFillOnlyUnreadablePiecesThatReadableDataFollows) {
         RecoveryRequest request{};
         EXPECT_EQ(recoverHere(rawRecord(10 * kMiB), c.name, &request), c.result) << c.name;
         EXPECT_EQ(request.UnreadableSectors, c.zeroSectors) << c.name;
+        EXPECT_EQ(request.Outcome, c.outcome) << c.name;
         drive_->failReads = false;
         const std::string written = readFile(directory_ / c.name);
         ASSERT_EQ(written.size(), c.fileSize) << c.name;
@@ -335,6 +349,7 @@ TEST_F(RecoveryWriter, UnreadableSectorsAtTheEndAreCutAndSectorsThatReadAgainAre
     EXPECT_EQ(recoverHere(photo, "cut.jpg", &request), 1536u);
     EXPECT_EQ(readFile(directory_ / "cut.jpg"), intact.substr(0, 1536));
     EXPECT_EQ(request.UnreadableSectors, 0u);
+    EXPECT_EQ(request.Outcome, kRecoveryTailUnreadable);
     EXPECT_EQ(log.count("written as zeros"), 0u);
     EXPECT_EQ(log.count("incomplete, 1536 of 2000 bytes"), 1u);
 
@@ -343,6 +358,7 @@ TEST_F(RecoveryWriter, UnreadableSectorsAtTheEndAreCutAndSectorsThatReadAgainAre
     EXPECT_EQ(recoverHere(photo, "gap.jpg", &request), 1024u);
     EXPECT_EQ(readFile(directory_ / "gap.jpg"), intact.substr(0, 512) + std::string(512, '\0') + intact.substr(1024, 512));
     EXPECT_EQ(request.UnreadableSectors, 1u);
+    EXPECT_EQ(request.Outcome, kRecoveryTailUnreadable);
 }
 
 TEST_F(RecoveryWriter, ProgressCarriesTheSectorsZeroFilledSoFarAndRunsAreLoggedOnce) {
@@ -417,14 +433,59 @@ TEST_F(RecoveryWriter, DeletedFilesAcrossADeadRegionCostAHandfulOfReads) {
         RecoveryRequest request{};
         recoverHere(record, name, &request);
         if (length == 0) {
+            // Wholly in the dead region: every sector of it counts.
             EXPECT_FALSE(fs::exists(directory_ / name));
+            EXPECT_EQ(request.Outcome, kRecoveryNothingReadable);
+            EXPECT_EQ(request.UnreadableSectors, deadSince);
             continue;
         }
         EXPECT_EQ(readFile(directory_ / name), expected.substr(0, length));
         EXPECT_EQ(request.UnreadableSectors, zeros);
+        EXPECT_EQ(request.Outcome, deadSince != 0 ? kRecoveryTailUnreadable : kRecoveryWhole);
     }
     EXPECT_EQ(touched, 6);
     EXPECT_LE(plan_->failedReads(), 50u);
+}
+
+// FAT32 with 512-byte clusters whose FAT sector 1 (the entries of clusters 128-255) no
+// copy gives: chains that run into it go on in a row, and the request says from which
+// sector of the file on that is a guess.
+TEST_F(RecoveryWriter, SaysFromWhereAFileRestsOnAGuessedChain) {
+    fattest::Fat32Builder volume(600, 1);
+    const auto add = [&](const char* name83, std::uint32_t clusters) {
+        return volume.addFile(fattest::Fat32Builder::kRootCluster, name83, clusters * 512);
+    };
+    add("BEFORE  BIN", 40);                      // clusters 3-42
+    const std::uint32_t across = add("ACROSS  BIN", 150);  // 43-192: the entries of 43-127 read
+    add("INSIDE  BIN", 20);                      // 193-212: only its first cluster is known
+    volume.markDeleted(add("GONE    BIN", 10));  // a deleted file has no chain to guess
+    volume.numberSectorsFrom(3);
+    const std::uint64_t fat1 = volume.fatOffset(0) + 512, fat2 = volume.fatOffset(1) + 512;
+    openFaulty(volume.image(), {{fat1, fat1 + 512}, {fat2, fat2 + 512}});
+    const struct {
+        const char* name;
+        std::uint32_t guessedFrom;
+    } cases[] = {
+        {"BEFORE.BIN", kRecoveryNoGuess},
+        {"ACROSS.BIN", 128 - 43 + 1},
+        {"INSIDE.BIN", 1},
+        {"_ONE.BIN", kRecoveryNoGuess},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FoundFileRecord record = listed_.at(c.name);
+        RecoveryRequest request{};
+        EXPECT_EQ(recoverHere(record, c.name, &request), kRecoveryPieceSize);
+        EXPECT_EQ(request.Outcome, kRecoveryWhole);
+        EXPECT_EQ(request.GuessedFromSector, c.guessedFrom);
+    }
+    // An output that ends before the guessed part holds none of it.
+    const std::uint64_t unreadable = volume.clusterOffset(across + 50);
+    plan_->failReads(unreadable, volume.clusterOffset(across + 150), EIO, -1);
+    RecoveryRequest request{};
+    EXPECT_EQ(recoverHere(listed_.at("ACROSS.BIN"), "cut", &request), 50u * 512);
+    EXPECT_EQ(request.Outcome, kRecoveryTailUnreadable);
+    EXPECT_EQ(request.GuessedFromSector, kRecoveryNoGuess);
 }
 
 TEST_F(RecoveryWriter, AClearedWorkFlagAlsoStopsTheSectorBySectorReads) {
@@ -438,7 +499,9 @@ TEST_F(RecoveryWriter, AClearedWorkFlagAlsoStopsTheSectorBySectorReads) {
     openFaulty(*disktest::numberedSectors(8 * kMiB / 512));
     plan_->failReads(0, 4 * kMiB, EIO, -1);
     const std::size_t readsBefore = plan_->reads().size();
-    EXPECT_EQ(recoverHere(rawRecord(6 * kMiB), "stopped"), 0u);
+    RecoveryRequest request{};
+    EXPECT_EQ(recoverHere(rawRecord(6 * kMiB), "stopped", &request), 0u);
+    EXPECT_EQ(request.Outcome, kRecoveryStopped);
     // The piece once, its first few KiB once, its first sector, reported as it fails.
     EXPECT_EQ(plan_->reads().size(), readsBefore + 3);
     EXPECT_EQ(percents_, (std::vector<LPARAM>{0, 0}));
@@ -452,6 +515,8 @@ TEST_F(RecoveryWriter, AnOutputOfWhichNothingCouldBeReadIsDeletedAndFails) {
     EXPECT_EQ(recoverHere(rawRecord(5 * kMiB), "unreadable", &request), 0u);
     EXPECT_FALSE(fs::exists(directory_ / "unreadable"));
     EXPECT_EQ(request.Percent, 100u);
+    EXPECT_EQ(request.Outcome, kRecoveryNothingReadable);
+    EXPECT_EQ(request.UnreadableSectors, 5 * kMiB / 512);
     EXPECT_EQ(log.count("FileRecovery.filed"), 1u);
     EXPECT_STREQ(GetLastErrorString(), "FileRecovery.filed");
 }
@@ -471,6 +536,7 @@ TEST_F(RecoveryWriter, AFaultInTheCopyLoopStillRestoresTimesAndAppliesTheDeletio
     EXPECT_EQ(recoverHere(record, "kept", &request, throwing), 0u);  // the start of the piece under way
     EXPECT_EQ(log.count("Recovery_Thread.RecoveryCycle.except"), 1u);
     EXPECT_EQ(request.Percent, 0u);  // not 100: the loop did not finish
+    EXPECT_EQ(request.Outcome, kRecoveryWhole);  // but the file was
     EXPECT_EQ(readFile(directory_ / "kept"), fattest::content(6000, record.Size));
     struct stat info {};
     ASSERT_EQ(::stat((directory_ / "kept").c_str(), &info), 0);
@@ -480,12 +546,20 @@ TEST_F(RecoveryWriter, AFaultInTheCopyLoopStillRestoresTimesAndAppliesTheDeletio
     EXPECT_EQ(recoverHere(rawRecord(kMiB), "deleted", &request, throwing), 0u);
     EXPECT_FALSE(fs::exists(directory_ / "deleted"));
     EXPECT_EQ(log.count("FileRecovery.filed"), 1u);
+    EXPECT_EQ(request.Outcome, kRecoveryWriteFailed);
     platform::unregisterWindow(throwing);
 }
 
 TEST_F(RecoveryWriter, RefusesUnknownSizesLongPathsAndSymbolicLinks) {
-    EXPECT_EQ(recoverHere(rawRecord(kUnknownSize), "unknown"), 0u);
+    RecoveryRequest request{};
+    EXPECT_EQ(recoverHere(rawRecord(kUnknownSize), "unknown", &request), 0u);
     EXPECT_FALSE(fs::exists(directory_ / "unknown"));
+    EXPECT_EQ(request.Outcome, kRecoveryNotCreated);
+    EXPECT_EQ(request.GuessedFromSector, kRecoveryNoGuess);
+    request = RecoveryRequest{};
+    request.Outcome = kRecoveryWhole;
+    EXPECT_EQ(DoFileRecovery(&request), 0);  // no record
+    EXPECT_EQ(request.Outcome, kRecoveryNotCreated);
 
     std::u16string longPath(kRecoveryTargetCapacity, u'a');
     FoundFileRecord record = rawRecord(10);
@@ -494,7 +568,8 @@ TEST_F(RecoveryWriter, RefusesUnknownSizesLongPathsAndSymbolicLinks) {
     const fs::path victim = directory_ / "victim";
     std::ofstream(victim) << "keep me";
     fs::create_symlink(victim, directory_ / "link");
-    EXPECT_EQ(recoverHere(rawRecord(100), "link"), 0u);
+    EXPECT_EQ(recoverHere(rawRecord(100), "link", &request), 0u);
+    EXPECT_EQ(request.Outcome, kRecoveryNotCreated);
     EXPECT_EQ(readFile(victim), "keep me");
 }
 
@@ -509,7 +584,7 @@ TEST_F(RecoveryWriter, AFailedWriteEndsTheLoopAtThatPieceAndKeepsWhatWasWritten)
         RecoveryRequest request{};
         // The second piece fails: the start of that piece, and the loop counts as ended.
         const std::uint32_t result = recoverHere(rawRecord(10 * kMiB), "limited", &request);
-        ::_exit(result == 2 * kMiB && request.Percent == 100 ? 0 : 1);
+        ::_exit(result == 2 * kMiB && request.Percent == 100 && request.Outcome == kRecoveryWriteFailed ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);

@@ -1,5 +1,5 @@
 // FAT copy 1 read from a failing disk: pieces taken from the other copies, parts that no
-// copy gives read as free, and the lines that say so.
+// copy gives read as free, and the lines and read-error reports that say so.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/disk/disk_test_support.h"
 #include "engine/disk/sector_reader.h"
 #include "engine/fs/fat_copies.h"
 #include "engine/fs/fat_fixture.h"
@@ -37,6 +38,8 @@ struct BadSector {
 
 // Drive sector number of a sector of copy 1, as the log names it.
 std::uint64_t driveSector(std::uint64_t sector) { return kFatOffset / 512 + sector; }
+// Byte position of a read of a copy from its sector or piece `sector`, as a report gives it.
+std::uint64_t readAt(std::uint32_t copy, std::uint64_t sector) { return kFatOffset + copy * kFatBytes + sector * 512; }
 
 TEST(FatCopies, UnreadablePartsComeFromTheOtherCopiesOrReadAsFree) {
     const std::uint64_t s = 2500;  // in the second piece, sectors 2048..3071
@@ -47,22 +50,31 @@ TEST(FatCopies, UnreadablePartsComeFromTheOtherCopiesOrReadAsFree) {
         std::vector<std::uint64_t> zeroed;  // sectors of the result read as free
         bool differ;
         std::string logLine;  // expected once; empty: no line about unreadable sectors
+        std::vector<std::uint64_t> reports;  // positions of the read errors reported, once per run
     } cases[] = {
-        {"intact", 2, {}, {}, false, ""},
+        {"intact", 2, {}, {}, false, "", {}},
         {"FAT1 sector, FAT2 intact", 2, {{0, s}}, {}, true,
          "FAT1 sectors " + std::to_string(driveSector(2048)) + "-" + std::to_string(driveSector(3071)) +
-             " not read whole, taken from FAT2"},
+             " not read whole, taken from FAT2",
+         {readAt(0, 2048)}},
+        {"FAT2 sector, FAT1 intact", 2, {{1, s}}, {}, true, "", {readAt(1, 2048)}},
         {"the same sector in both", 2, {{0, s}, {1, s}}, {s}, true,
          "FAT sectors " + std::to_string(driveSector(s)) + "-" + std::to_string(driveSector(s)) +
-             " unreadable in every copy, read as free"},
+             " unreadable in every copy, read as free",
+         {readAt(1, s)}},
         {"two sectors in a row in both", 2, {{0, s}, {1, s}, {0, s + 1}, {1, s + 1}}, {s, s + 1}, true,
          "FAT sectors " + std::to_string(driveSector(s)) + "-" + std::to_string(driveSector(s + 1)) +
-             " unreadable in every copy"},
-        {"different sectors of one piece", 2, {{0, s}, {1, s + 7}}, {}, true, ""},
-        {"a third copy stands in", 3, {{0, s}, {1, s}}, {}, true, ""},
+             " unreadable in every copy",
+         {readAt(1, s)}},
+        {"different sectors of one piece", 2, {{0, s}, {1, s + 7}}, {}, true, "", {readAt(0, s)}},
+        {"runs that one copy lacks", 2, {{0, s}, {0, s + 1}, {0, s + 4}, {1, s + 9}}, {}, true, "",
+         {readAt(0, s), readAt(0, s + 4)}},
+        // The third copy gives the few KiB around the sector whole: the report names them.
+        {"a third copy stands in", 3, {{0, s}, {1, s}}, {}, true, "", {readAt(0, 2496)}},
         {"a single copy", 1, {{0, 3}}, {3}, false,
          "FAT sectors " + std::to_string(driveSector(3)) + "-" + std::to_string(driveSector(3)) +
-             " unreadable in every copy, read as free"},
+             " unreadable in every copy, read as free",
+         {readAt(0, 3)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,6 +99,8 @@ TEST(FatCopies, UnreadablePartsComeFromTheOtherCopiesOrReadAsFree) {
             return true;
         };
         fattest::LogCapture log;
+        disktest::ReportWindow window;
+        const test_support::ScopedSettings settings(10, 0, window.handle());
         const FatCopies result = readFatCopies(g, read);
 
         ASSERT_EQ(result.bytes.size(), kInUse);
@@ -98,6 +112,9 @@ TEST(FatCopies, UnreadablePartsComeFromTheOtherCopiesOrReadAsFree) {
                 ASSERT_EQ(result.bytes[at], wanted) << "byte " << at;
             }
         }
+        std::vector<std::uint64_t> reported;
+        for (const IoErrorReport& report : window.reports()) reported.push_back(+report.Position);
+        EXPECT_EQ(reported, c.reports);
         if (c.logLine.empty()) {
             EXPECT_EQ(log.count("unreadable in every copy"), 0u);
         } else {

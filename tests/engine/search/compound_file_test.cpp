@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/byte_order.h"
+#include "engine/disk/drive_pass.h"
 #include "searcher_test_support.h"
 
 namespace {
@@ -87,19 +88,20 @@ TEST(CompoundExtract, ReadsTheDirectoryAfterTheHeaderAndCapsTheSize) {
     auto directory = directoryOf({u"Root Entry", u"WordDocument"});
     std::memcpy(image.data() + at + 512, directory.data(), 512);
     MemoryImageDrive memory(std::move(image));
+    engine::disk::SectorPass reads = engine::disk::drivePass(memory.drive);
 
     FoundFileRecord record{};
     record.DataPosition = at;
-    EXPECT_EQ(compound::ExtractDocInfo(memory.drive, record, unit), 12);
+    EXPECT_EQ(compound::ExtractDocInfo(memory.drive, reads, record, unit), 12);
     EXPECT_EQ(+record.Size, 60u * kSector);  // 65536 capped at the drive's end
 
     record.DataPosition = at;
-    EXPECT_EQ(compound::ExtractDocInfo(memory.drive, record, header(9, 1, 1000)), 0);  // directory past the end
+    EXPECT_EQ(compound::ExtractDocInfo(memory.drive, reads, record, header(9, 1, 1000)), 0);  // directory past the end
 
     auto broken = header(9, 1, 0);
     broken[5] = 0;
     record.Size = kUnknownSize;
-    EXPECT_EQ(compound::ExtractDocInfo(memory.drive, record, broken), 10);
+    EXPECT_EQ(compound::ExtractDocInfo(memory.drive, reads, record, broken), 10);
     EXPECT_EQ(+record.Size, kUnknownSize);
 }
 
@@ -111,9 +113,25 @@ TEST(CompoundExtract, SmallSectorsPlaceTheDirectoryInsideASector) {
     auto directory = directoryOf({u"Root Entry", u"VisioDocument"});
     std::memcpy(image.data() + 384, directory.data(), 512);
     MemoryImageDrive memory(std::move(image));
+    engine::disk::SectorPass reads = engine::disk::drivePass(memory.drive);
     FoundFileRecord record{};
-    EXPECT_EQ(compound::ExtractDocInfo(memory.drive, record, unit), 15);
+    EXPECT_EQ(compound::ExtractDocInfo(memory.drive, reads, record, unit), 15);
     EXPECT_EQ(+record.Size, 32u * 2 * 128);
+}
+
+// Hits whose directories lie in one dead region: the first finds it, the others skip it.
+TEST(CompoundExtract, DirectoriesInADeadRegionCostItsReadsOnceForAllHits) {
+    ScopedSearchSettings scoped;
+    scoped.get().ReadRetries = 10;
+    MemoryImageDrive memory(std::vector<std::uint8_t>(64 * kSector, 0));
+    memory.plan->failReads(20 * kSector, 40 * kSector, EIO, -1);
+    engine::disk::SectorPass reads = engine::disk::drivePass(memory.drive);
+    for (std::uint32_t hit = 0; hit < 5; ++hit) {
+        FoundFileRecord record{};
+        record.DataPosition = hit * kSector;
+        EXPECT_EQ(compound::ExtractDocInfo(memory.drive, reads, record, header(9, 1, 19 + hit)), 0) << hit;
+    }
+    EXPECT_LE(memory.plan->failedReads(), 25u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/engine_state.h"
 #include "engine/exports.h"
 #include "engine/fs/fat_fixture.h"
+#include "engine/support/faulty_drive.h"
 #include "engine/support/scoped_settings.h"
 #include "engine/viewer_handoff.h"
 #include "test_pictures.h"
@@ -70,6 +71,33 @@ TEST_F(PictureOnFat, ViewerExportHandsTheFileBytesOver) {
     ASSERT_EQ(block.size(), 512u);
     EXPECT_EQ(block.substr(0, picture_.size()), std::string(picture_.begin(), picture_.end()));
     EXPECT_EQ(FileOpenViewer(nullptr), 0);
+}
+
+// A picture found by signature on a drive without a file system, with a dead region in
+// its pixels: the preview costs the region a few reads and shows it black.
+TEST(PictureOnAFailingDrive, DeadRegionComesBackAsZerosAtTheCostOfAFewFailedReads) {
+    engine::releaseFileReaders();
+    Library_Initialize(u"\\Software\\Test");
+    test_support::ScopedSettings settings{10};
+    const test_pictures::Bytes picture =
+        test_pictures::encodeBmp24(test_pictures::twoBands(96, 96, 0xFF0000, 0x0000FF));
+    std::vector<std::uint8_t> image(2000 * 512, 0);
+    std::copy(picture.begin(), picture.end(), image.begin() + 100 * 512);
+    auto plan = std::make_shared<platform::FaultPlan>();
+    plan->failReads(120 * 512, 130 * 512, EIO, -1);  // file rows 36..52: picture rows 43..59
+    settings.get().DiskNumber = engine::state().drives->add(test_support::faultyImageDrive(std::move(image), plan));
+    ASSERT_GT(DriveInitialize(&settings.get()), 0);
+
+    FoundFileRecord record = test_pictures::recordOf(picture.size());
+    record.DataPosition = 100 * 512;
+    record.Flags |= kFileFoundBySignature;
+    const test_pictures::Bitmap bitmap(FileGetThumbnail(&record));
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->row(10)[2], 0xFF);  // red band
+    EXPECT_EQ(bitmap->row(50)[0], 0);     // the dead region
+    EXPECT_EQ(bitmap->row(90)[0], 0xFF);  // blue band, after it
+    EXPECT_LE(plan->failedReads(), 20u);
+    engine::releaseFileReaders();
 }
 
 }  // namespace

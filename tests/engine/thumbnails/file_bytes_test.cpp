@@ -36,7 +36,7 @@ TEST(FileBytes, PiecesEndWithTheFileOrTheFirstShortOrFailingRead) {
         {"one short piece", 1000, 1000, UINT64_MAX, {1000}},
         {"whole pieces", 2 * kPiece, 2 * kPiece, UINT64_MAX, {kPiece, kPiece}},
         {"last piece short", 2 * kPiece + 5, 2 * kPiece + 5, UINT64_MAX, {kPiece, kPiece, 5}},
-        {"device ends early", 3 * kPiece, kPiece + 100, UINT64_MAX, {kPiece, 100}},
+        {"device ends early", 3 * kPiece, kPiece + 1024, UINT64_MAX, {kPiece, 1024}},
         {"reader fails", 3 * kPiece, 3 * kPiece, kPiece, {kPiece}},
         {"nothing readable", 3 * kPiece, 0, UINT64_MAX, {}},
     };
@@ -72,14 +72,16 @@ TEST(FileBytes, WholeIsWhatCouldBeReadFollowedByZeroedSlack) {
     EXPECT_EQ(bytes.Whole().data(), whole.data());  // read once
 
     // A short read: what was read, then zeros.
-    const FileReader shortRead = [](FoundFileRecord&, void* buffer, std::uint64_t, std::uint64_t) -> std::uint64_t {
+    const FileReader shortRead = [](FoundFileRecord&, void* buffer, std::uint64_t offset,
+                                    std::uint64_t) -> std::uint64_t {
+        if (offset != 0) return 0;
         std::memset(buffer, 0x42, 1024);
-        return 700;
+        return 512;
     };
     FileBytes cut(record, shortRead, 1000);
     const auto partial = cut.Whole();
-    ASSERT_EQ(partial.size(), 700u);
-    EXPECT_TRUE(std::all_of(partial.end(), partial.end() + 300 + kSlackBytes, [](std::uint8_t b) { return b == 0; }));
+    ASSERT_EQ(partial.size(), 512u);
+    EXPECT_TRUE(std::all_of(partial.end(), partial.end() + 488 + kSlackBytes, [](std::uint8_t b) { return b == 0; }));
 }
 
 }  // namespace

@@ -27,18 +27,29 @@ TEST_F(ProgramMainTest, ARunShowsTheMainWindowAndWritesNothingUnderHome) {
     });
     prompts.expect(QStringLiteral("Are you sure you want to exit application?"), kPromptYes);
     QString caption;
+    // The splash shows first and is gone when the window shows.
+    bool splashShown = false;
+    bool splashOverWindow = false;
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (window->objectName() == QStringLiteral("MainForm") && window->isVisible()) {
-                caption = window->windowTitle();
-                window->close();
+        const auto visible = [](const char* name) {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (window->objectName() == QLatin1String(name) && window->isVisible()) return window;
             }
+            return static_cast<QWidget*>(nullptr);
+        };
+        splashShown = splashShown || visible("SplashForm");
+        if (QWidget* window = visible("MainForm")) {
+            splashOverWindow = visible("SplashForm") != nullptr;
+            caption = window->windowTitle();
+            window->close();
         }
     });
     closer.start(10);
     EXPECT_EQ(runProgram(), 0);
     EXPECT_EQ(caption, QStringLiteral("Pramblex Pro"));
+    EXPECT_TRUE(splashShown);
+    EXPECT_FALSE(splashOverWindow);
     EXPECT_EQ(languageDialog, QStringLiteral("LanguageSelectForm"));
 
     EXPECT_TRUE(fs::is_empty(home())) << fs::begin(fs::recursive_directory_iterator(home()))->path();

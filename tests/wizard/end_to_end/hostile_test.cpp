@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 #include <fstream>
@@ -62,11 +64,15 @@ TEST_F(HostileTest, NamesThatTryToLeaveTheTargetLandInsideItWithTheirBytes) {
 
 TEST_F(HostileTest, ATargetThatCannotBeMadeStopsTheAutopilotWithAMessage) {
     start({"fat/fat32.img.gz"});
-    // A file where the target folder should be made.
-    std::ofstream(workFolder() / "blocked") << "in the way";
     walkToAutopilot('C', QStringLiteral("*"), false);
     setAutopilot(true, true);
+    std::filesystem::create_directory(workFolder() / "blocked");
     child<QLineEdit>("AutopilotFolderEdit")->setText(QString::fromStdString((workFolder() / "blocked" / "target").string()));
+    // Once the page has taken the folder, a file takes the place where it should be made.
+    QTimer::singleShot(0, [this] {
+        std::filesystem::remove(workFolder() / "blocked");
+        std::ofstream(workFolder() / "blocked") << "in the way";
+    });
     clickNext();
     EXPECT_EQ(form->ActivePage(), TMainForm::kPreviewFileSystemPage) << "the auto-pilot stops where it failed";
     EXPECT_FALSE(Settings().RecoveryAutoPilot);

@@ -3,17 +3,18 @@
 // with a message when some could not be written.
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 
-#include <cerrno>
-#include <cstring>
-
 #include "wizard/end_to_end/end_to_end_fixture.h"
+#include "wizard/forms/main/pages/preview_page.h"
 #include "wizard/forms/recovery/recovering_files_form.h"
 #include "wizard/settings/settings_values.h"
+#include "wizard/support/modal_dialog_driver.h"
 #include "wizard/support/permission_bits.h"
+#include "wizard/support/target_folder_answers.h"
 
 namespace fs = std::filesystem;
 
@@ -50,7 +51,7 @@ protected:
     }
 };
 
-TEST_F(RecoveryCountsTest, FilesThatCannotBeCreatedCountNothingAndTheRunSaysHowManyAndWhy) {
+TEST_F(RecoveryCountsTest, AFolderThatCannotBeWrittenIsRefusedAtOkAndEachFileCountsOnce) {
     start({"fat/fat32.img.gz"});
     walkToAutopilot('C', QStringLiteral("*.*"), false);
     setAutopilot(false, false);
@@ -58,26 +59,26 @@ TEST_F(RecoveryCountsTest, FilesThatCannotBeCreatedCountNothingAndTheRunSaysHowM
     const int listed = static_cast<int>(form->FileSystemList->Count());
     ASSERT_GT(listed, 1);
 
-    // A folder without write permission, which binds root too.
+    // A folder without write permission, which binds root too, is refused at OK: the run
+    // tries no file.
     fs::create_directories(target());
     fs::permissions(target(), fs::perms::owner_read | fs::perms::owner_exec);
-    const QString why = QString::fromLocal8Bit(std::strerror(EACCES));
-    const QString summary =
-        QStringLiteral("Files recovered: 0 of %1. Could not be written: %1 (%2).").arg(listed).arg(why);
-    prompts.expect(summary, kPromptOk);
+    const QString folder = QString::fromStdString(target().string());
+    form->PreviewFileSystemPage->SelectAll();
     {
         const ScopedPermissionBits bits;
-        recoverAll(false);
+        answerNextModalDialog([&](QWidget* dialog) {
+            FindControl<QLineEdit>(dialog, "DestinationFolderEdit")->setText(folder);
+            prompts.expect(NotWritableRefusal(folder), kPromptOk);
+            PressButton(dialog, "ButtonOk");
+            EXPECT_TRUE(dialog->isVisible());
+            PressButton(dialog, "ButtonCancel");
+        });
+        button("PreviewFileSystemRecoverButton")->click();
     }
     fs::permissions(target(), fs::perms::owner_all);
     EXPECT_EQ(prompts.shown().back().caption, QStringLiteral("Warning"));
-    const QStringList lines = ProgressLog();
-    EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{QStringLiteral("Recovery finished."), summary}));
-    const QStringList notCreated = lines.filter(QStringLiteral("ERROR: Can't create file ") + realTarget());
-    EXPECT_EQ(notCreated.size(), listed);
-    EXPECT_EQ(notCreated.filter(QStringLiteral("(") + why + u')').size(), listed);
-    EXPECT_EQ(Progress()->findChild<QProgressBar*>(QStringLiteral("FileProgressBar"))->value(), 0)
-        << "a file not written does not show as done";
+    EXPECT_EQ(Progress(), nullptr);
     EXPECT_EQ(form->FileSystem.Recovered(), 0);
     EXPECT_TRUE(FilesBelow(target()).empty());
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <cstring>
 #include <map>
@@ -129,6 +130,12 @@ TEST_F(DriveProperties, RecordEdgeCases) {
          QStringLiteral("Unknown")},
         {"free space", [](_LDRIVE& d) { d.SpaceFree = 5000; }, "GeneralFreeSpaceEdit",
          QStringLiteral("4 KB (5,000 bytes)")},
+        {"no source", [](_LDRIVE& d) { d.SourceDevice = 0; }, "GeneralSourceEdit", QStringLiteral("Unknown")},
+        {"a block device sysfs does not know", [](_LDRIVE& d) { d.SourceDevice = makedev(4000, 7); },
+         "GeneralSourceEdit", QStringLiteral("device 4000:7")},
+        {"an image file that is not listed",
+         [](_LDRIVE& d) { d.SourceDevice = makedev(8, 1); d.SourceInode = 12; }, "GeneralSourceEdit",
+         QStringLiteral("file with inode 12 on device 8:1")},
         {"a full volume, mounted from its device (the root's)",
          [](_LDRIVE& d) { struct stat root {}; d.Kind = kDriveVolume; d.SourceDevice = ::stat("/", &root) == 0 ? root.st_dev : 0; },
          "GeneralFreeSpaceEdit", QStringLiteral("0 (0 bytes)")},
@@ -153,7 +160,7 @@ TEST_F(DriveProperties, WithoutARecordTheDialogShowsDashesAndAnswersFalse) {
     const ScriptedEngine engine({});
     const auto [fields, answer] = Shown(7);
     EXPECT_FALSE(answer);
-    EXPECT_EQ(fields.size(), 26u);  // 12 general and geometry values, 13 lines, the caption
+    EXPECT_EQ(fields.size(), 27u);  // 13 general and geometry values, 13 lines, the caption
     for (const auto& [name, text] : fields) {
         EXPECT_EQ(text,
                   name == "Caption" ? QStringLiteral("Drive Properties") : QStringLiteral("---"))
@@ -176,6 +183,8 @@ protected:
 };
 
 TEST_F(DrivePropertiesOnFixtures, ShowsWhatTheEngineKnows) {
+    // Each volume names the image it lies in.
+    const auto fixture = [this](const char* name) { return QString::fromStdString((workFolder() / name).string()); };
     struct Volume {
         int index;
         Fields expected;
@@ -185,18 +194,21 @@ TEST_F(DrivePropertiesOnFixtures, ShowsWhatTheEngineKnows) {
         {2,
          {{"Caption", "C: Drive Properties"},
           {"GeneralLetterEdit", "C:  (2)"},
+          {"GeneralSourceEdit", fixture("mbr_fat_ntfs.img")},
           {"GeneralTotalSpaceEdit", "4 MB (4,194,304 bytes)"},
           {"GeneralFreeSpaceEdit", "Unknown"},  // an image's volume is not mounted
           {"InfoOffsetInPhysicalEdit", "1048576"}},
          "NNNNNNYNNNNYN"},  // FAT keeps the case of long names, in Unicode
         {3,
          {{"GeneralLetterEdit", "D:  (3)"},
+          {"GeneralSourceEdit", fixture("mbr_fat_ntfs.img")},
           {"GeneralOEMIdEdit", "NTFS    "},
           {"GeneralSNEdit", "4F6ED92A49DB4E8C"},
           {"InfoOffsetInPhysicalEdit", "5242880"}},
          "YNYYYYYYYYYYN"},
         {4,
          {{"GeneralLetterEdit", "E:  (4)"},
+          {"GeneralSourceEdit", fixture("bare_fat.img")},
           {"GeneralTotalSpaceEdit", "2 MB (2,097,152 bytes)"},
           {"InfoOffsetInPhysicalEdit", "Unknown"}},
          "NNNNNNYNNNNYN"},

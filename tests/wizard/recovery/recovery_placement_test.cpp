@@ -132,6 +132,31 @@ TEST_F(RecoveryPlacementTest, NothingIsMadeOrWrittenOnTheSource) {
     EXPECT_EQ(refusing.OpenRoot(QString::fromStdString(root.string())), RecoveryPlacement::FolderResult::OnSource);
 }
 
+// The root is the folder the kernel finds: with l -> outside/sub, "l/../out" is made in
+// "outside", so a check that refuses "outside" refuses it before anything is made, and a
+// link and ".." that end at the system's root folder are refused too.
+TEST_F(RecoveryPlacementTest, TheRootIsJudgedWhereTheKernelFindsIt) {
+    fs::create_directories(outside / "sub");
+    fs::create_directory_symlink(outside / "sub", root / "l");
+    fs::create_directory_symlink("/etc", root / "to-etc");
+    struct stat refused {};
+    ASSERT_EQ(::stat(outside.c_str(), &refused), 0);
+    RecoveryPlacement refusing([&](const struct stat& status) {
+        return status.st_dev == refused.st_dev && status.st_ino == refused.st_ino;
+    });
+    const QString linked = QString::fromStdString((root / "l/../out").string());
+    EXPECT_EQ(refusing.OpenRoot(linked), RecoveryPlacement::FolderResult::OnSource);
+    EXPECT_FALSE(fs::exists(outside / "out"));
+    EXPECT_FALSE(fs::exists(root / "out"));
+
+    RecoveryPlacement placement({});
+    EXPECT_EQ(placement.OpenRoot(QString::fromStdString((root / "to-etc/..").string())),
+              RecoveryPlacement::FolderResult::NotCreatable);
+    EXPECT_FALSE(placement.RootOpen());
+    ASSERT_EQ(placement.OpenRoot(linked), RecoveryPlacement::FolderResult::Opened);
+    EXPECT_TRUE(fs::is_directory(outside / "out"));
+}
+
 TEST_F(RecoveryPlacementTest, ANameReplacedAfterItWasPlacedIsNoLongerWritten) {
     const auto folder = Open();
     auto file = placement->ReserveNew(folder, "x.bin");

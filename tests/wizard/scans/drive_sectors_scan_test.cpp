@@ -3,6 +3,7 @@
 // engine's stand-in.
 
 #include <QProgressBar>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
@@ -185,6 +186,50 @@ TEST_F(ScriptedSectorScanTest, ProgressBeyondThirtyTwoBitsCountsInFullAndEndsAtT
     EXPECT_EQ(engine.calls("DriveInitialize"), 1) << "nothing was open";
 }
 
+// A scan started again shows none of its last run's counts until its own first progress.
+TEST_F(ScriptedSectorScanTest, AScanStartedAgainShowsNoCountsOfItsLastRun) {
+    EngineScript script = DriveScript();
+    script.progress = {{8, 8, 5}};
+    script.hits = {Hit(4096)};
+    ScriptedFile listed;
+    listed.record.Flags = kFileDeleted;
+    listed.record.Size = 10;
+    listed.name = u"a.jpg";
+    script.files = {listed};
+    const ScriptedEngine engine(std::move(script));
+    // Read errors, the page's own counters, files found, and the progress.
+    const auto counts = [this](const TScanPageBase& page) {
+        std::vector<const QLabel*> labels = {page.LabelReadErrors};
+        if (&page == fileSystemPage.get()) {
+            labels.insert(labels.end(), {fileSystemPage->LabelTotalRecords, fileSystemPage->LabelCurRecord,
+                                         fileSystemPage->LabelFilesFound});
+        } else {
+            labels.insert(labels.end(), {sectorsPage->LabelTotalSectors, sectorsPage->LabelCurrentSector,
+                                         sectorsPage->LabelFreeSectors, sectorsPage->LabelFilesFound});
+        }
+        std::string texts;
+        for (const QLabel* label : labels) texts += label->text().toStdString() + ' ';
+        return texts + "| " + std::to_string(page.ProgressBar->value());
+    };
+    const auto countsAtStart = [&](const TScanPageBase& page, void (ScanController::*start)()) {
+        std::string seen;
+        host.onCheckState = [&] {
+            seen = counts(page);
+            host.onCheckState = nullptr;
+        };
+        (controller.get()->*start)();
+        return seen;
+    };
+    controller->ScanFileSystemButtonStartClick();
+    controller->ScanDriveSectorsButtonStartClick();
+    const std::string whole = "| " + std::to_string(kProgressRange);
+    ASSERT_EQ(counts(*fileSystemPage), "0 1 1 1 " + whole);
+    ASSERT_EQ(counts(*sectorsPage), "0 8 8 5 1 " + whole);
+
+    EXPECT_EQ(countsAtStart(*fileSystemPage, &ScanController::ScanFileSystemButtonStartClick), "0 0 0 0 | 0");
+    EXPECT_EQ(countsAtStart(*sectorsPage, &ScanController::ScanDriveSectorsButtonStartClick), "0 0 0 0 0 | 0");
+}
+
 TEST_F(ScriptedSectorScanTest, HitsPastFourGibibytesKeepTheirPositionsThroughTheMergeAndTheSizes) {
     constexpr std::uint64_t k4GiB = std::uint64_t{1} << 32;
     _LDRIVE info = scriptedDrive(0, 'C', kDriveVolume);
@@ -234,6 +279,36 @@ TEST_F(ScriptedSectorScanTest, AStopWhileHitsArriveDropsTheRestAndEndsTheEngineA
     EXPECT_EQ(sectorsPage->LabelCurrentSector->text(), QStringLiteral("1"));
     EXPECT_EQ(sectorsPage->LabelTotalSectors->text(), QStringLiteral("4"));
     EXPECT_EQ(sectorsPage->ProgressBar->value(), kProgressRange / 4);
+}
+
+// A failing card answers the open after minutes: a stop meanwhile ends the scan, cancelled,
+// once the open has returned, and the search never starts.
+TEST_F(ScriptedSectorScanTest, AStopWhileTheDriveOpensKeepsTheSearchFromStarting) {
+    EngineScript script = DriveScript();
+    script.holdDriveInitialize = true;
+    script.hits = {Hit(4096)};
+    ScriptedEngine engine(std::move(script));
+    Settings().RecoveryAutoPilot = true;
+    ExpectStopQuestion(kPromptYes);
+    QTimer whileOpening;  // its time comes only if events are handled during the open
+    QObject::connect(&whileOpening, &QTimer::timeout, [&] {
+        if (engine.calls("DriveInitialize") == 0) return;
+        whileOpening.stop();
+        sectorsPage->ButtonStop->click();
+        EXPECT_TRUE(waitUntil([&] {
+            return LogLines(*sectorsPage).contains(QStringLiteral("Stopping: waiting for drive C to answer..."));
+        }));
+        engine.release();
+    });
+    whileOpening.start(5);
+    controller->ScanDriveSectorsButtonStartClick();
+    EXPECT_EQ(engine.calls("DriveSearchSignatures"), 0);
+    EXPECT_EQ(host.driveSectorsList.Count(), 0u);
+    EXPECT_EQ(host.advances, 0);
+    const QStringList lines = LogLines(*sectorsPage);
+    EXPECT_TRUE(lines.contains(QStringLiteral("Cluster search cancelled")));
+    EXPECT_FALSE(lines.contains(QStringLiteral("Cluster search finished")));
+    EXPECT_FALSE(lines.contains(QStringLiteral("Sorting first file list for faster access...")));
 }
 
 TEST_F(ScriptedSectorScanTest, AStopAnsweredAfterTheSearchReachedTheEndCancelsNothing) {

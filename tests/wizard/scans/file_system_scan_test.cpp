@@ -81,20 +81,29 @@ TEST_F(FileSystemScanTest, NameMasksAddToTheSearchedTypes) {
     EXPECT_EQ(NameSet(host.fileSystemList), named);
 }
 
-TEST_F(FileSystemScanTest, StopEndsTheEnumerationAfterTheCurrentEntryAndTheAutoPilot) {
+TEST_F(FileSystemScanTest, StopEndsTheEnumerationAndTheAutoPilot) {
     useFixtureDisks({"fat/fat16.img.gz"});
     UseDrive('C');
     Settings().RecoveryFilesNameUse = true;
     Settings().RecoveryAutoPilot = true;
+    // Stop is clicked as the listing starts: at the page's update once the drive is open.
+    const auto stopAsTheListingStarts = [this] {
+        host.onCheckState = [this, updates = 0]() mutable {
+            if (++updates < 2) return;
+            fileSystemPage->ButtonStop->click();
+            host.onCheckState = nullptr;
+        };
+    };
     ExpectStopQuestion(kPromptYes);
-    ClickWhenRunning(fileSystemPage->ButtonStop);
+    stopAsTheListingStarts();
     controller->ScanFileSystemButtonStartClick();
 
     EXPECT_TRUE(host.fileSystem.StopRequested);
     EXPECT_FALSE(Settings().RecoveryAutoPilot);
     EXPECT_EQ(host.advances, 0);
-    EXPECT_LE(host.fileSystemList.Count(), 1u);
-    EXPECT_EQ(fileSystemPage->LabelCurRecord->text(), QStringLiteral("1"));
+    EXPECT_EQ(RunEngineSettings().Run, 0) << "the engine's listing was told";
+    EXPECT_EQ(host.fileSystemList.Count(), 0u);
+    EXPECT_EQ(fileSystemPage->LabelCurRecord->text(), QStringLiteral("0"));
     const QStringList lines = LogLines(*fileSystemPage);
     EXPECT_EQ(Count(lines, QStringLiteral("Search cancelled")), 1);
     EXPECT_EQ(Count(lines, QStringLiteral("Search finished")), 0);
@@ -105,14 +114,14 @@ TEST_F(FileSystemScanTest, StopEndsTheEnumerationAfterTheCurrentEntryAndTheAutoP
     // Answered No, the scan goes on; without the confirmation, Stop acts at once.
     Settings().RecoveryAutoPilot = true;
     ExpectStopQuestion(kPromptNo);
-    ClickWhenRunning(fileSystemPage->ButtonStop);
+    stopAsTheListingStarts();
     controller->ScanFileSystemButtonStartClick();
     EXPECT_FALSE(host.fileSystem.StopRequested);
     EXPECT_EQ(host.advances, 1);
     EXPECT_GT(host.fileSystemList.Count(), 70u);
 
     Settings().ConfirmationsScanAbort = false;
-    ClickWhenRunning(fileSystemPage->ButtonStop);
+    stopAsTheListingStarts();
     controller->ScanFileSystemButtonStartClick();
     EXPECT_TRUE(host.fileSystem.StopRequested);
     EXPECT_EQ(prompts.shown().size(), 2u);

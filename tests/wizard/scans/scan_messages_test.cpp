@@ -40,7 +40,7 @@ protected:
 };
 
 const QString kErrorAtFiveGiB =
-    QStringLiteral("Error: Input/output error (Retry Count = 3; Current Position: 5368709120)");
+    QStringLiteral("Error: Input/output error (Retry Count = 3; Current Position: byte 5368709120)");
 
 TEST_F(ScanMessagesTest, AReadErrorCountsOnTheRunningPageOnly) {
     {

@@ -207,21 +207,24 @@ _LDRIVE* ScriptedEngine::driveGetInformation(int index) {
     return nullptr;
 }
 
+void ScriptedEngine::waitForRelease() {
+    std::unique_lock lock(mutex_);
+    threadsDone_.wait_for(lock, std::chrono::seconds(10), [this] { return released_; });
+}
+
 int ScriptedEngine::driveInitialize(EngineSettings* settings) {
     ScriptedEngine& engine = active();
     engine.count("DriveInitialize");
     engine.settings_ = settings;
     engine.nextFile_ = 0;
-    if (engine.script_.holdDriveInitialize) {
-        std::unique_lock lock(engine.mutex_);
-        engine.threadsDone_.wait_for(lock, std::chrono::seconds(10), [&engine] { return engine.released_; });
-    }
+    if (engine.script_.holdDriveInitialize) engine.waitForRelease();
     return engine.script_.driveInitializeResult;
 }
 
 FoundFileRecord* ScriptedEngine::fileGetNext() {
     ScriptedEngine& engine = active();
     engine.count("FileGetNext");
+    if (engine.nextFile_ == engine.script_.holdBeforeFile) engine.waitForRelease();
     if (engine.nextFile_ >= engine.script_.files.size()) {
         return nullptr;
     }

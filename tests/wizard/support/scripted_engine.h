@@ -35,8 +35,10 @@ struct EngineScript {
     // DriveInitialize answers this; when held, only after release() (or 10 s).
     int driveInitializeResult = 1;
     bool holdDriveInitialize = false;
-    // FileGetNext hands these out in order, then null.
+    // FileGetNext hands these out in order, then null. The call that would hand out the
+    // file at holdBeforeFile answers only after release() (or 10 s).
     std::vector<ScriptedFile> files;
+    std::size_t holdBeforeFile = SIZE_MAX;
     // DriveSearchSignatures' thread posts each I/O error (WM_ENGINE_IO_ERROR) and each
     // progress (WM_ENGINE_SEARCH_PROGRESS), then sends each hit (WM_ENGINE_FILE_FOUND) to
     // the settings' NotifyWindow while Run is 1; every payload is a local-heap block that
@@ -81,7 +83,7 @@ public:
     // What the last Library_Initialize and DriveInitialize were given.
     const char16_t* registryKey() const;
     EngineSettings* settings() const;
-    // Lets a held search and a held DriveInitialize go on.
+    // Lets a held search, DriveInitialize and FileGetNext go on.
     void release();
     // No thread of the engine runs.
     bool idle() const;
@@ -106,6 +108,8 @@ private:
     static const char* getLastErrorString();
 
     void count(const char* function);
+    // Until release(), at most 10 s.
+    void waitForRelease();
     // Runs `body` on a platform thread; the destructor waits for it.
     HANDLE startThread(void (ScriptedEngine::*body)());
     static DWORD threadMain(void* parameter);

@@ -13,13 +13,18 @@ inline const QString kTargetFolderRefusal = QStringLiteral(
     "Please enter the full path of the folder for the recovered files: it begins with \"/\" and "
     "holds no \"//\" and none of the characters \\ * ? \" < > |");
 
-// The refusal of a folder of the system, and of a file.
+// The refusal of a folder of the system, of a file, and of a folder that cannot be written.
 inline QString SystemFolderRefusal(const QString& folder) {
     return folder + QStringLiteral(" is the system's root folder or a folder of the system's kernel: recovered "
                                    "files can't be saved there. Please choose another folder.");
 }
 inline QString NotAFolderRefusal(const QString& file) {
     return file + QStringLiteral(" is a file, not a folder. Please choose a folder for the recovered files.");
+}
+
+inline QString NotWritableRefusal(const QString& folder) {
+    return QStringLiteral("Recovered files can't be saved in ") + folder +
+           QStringLiteral(": the folder can't be written to or made there. Please choose another folder.");
 }
 
 inline void ChooseRootFolderItem(QWidget* browser) {

@@ -45,6 +45,7 @@
 #include "wizard/help/help_form.h"
 #include "wizard/model/formats/builtin_formats.h"
 #include "wizard/model/formats/formats_unit.h"
+#include "wizard/recovery/recovery_texts.h"
 #include "wizard/recovery/save_name_dialog.h"
 #include "wizard/services/prompt_service.h"
 #include "wizard/settings/settings_values.h"
@@ -79,7 +80,7 @@ TEST_F(ShippedLanguageTest, FormatsKeepTheirConversions) {
     const std::vector<Format> formats = {
         {"strErrorMessage", "ERROR: %s", {text}},
         {"strErrorMessageAndRetryCount",
-         "Error: %s (Retry Count = %d; Current Position: %d)",
+         "Error: %s (Retry Count = %d; Current Position: byte %d)",
          {text, 1, 2}},
         {"strFileFormatRemove", "Do you really want to remove the \"%s\" file format?", {text}},
         {"strFileSystemSearchStarted", "Search on drive %s: started.", {text}},
@@ -98,6 +99,10 @@ TEST_F(ShippedLanguageTest, FormatsKeepTheirConversions) {
          "%s is the system's root folder or a folder of the system's kernel: recovered files can't be saved there. "
          "Please choose another folder.",
          {text}},
+        {"strTargetFolderNotWritable",
+         "Recovered files can't be saved in %s: the folder can't be written to or made there. Please choose "
+         "another folder.",
+         {text}},
         {"strRecoveryCantCreateFile", "ERROR: Can't create file %s (%s)", {text, text}},
         {"strFileSystemNoFileEntries",
          "No file entries on drive %s: the sector scan of the next step searches it for files by their "
@@ -112,6 +117,23 @@ TEST_F(ShippedLanguageTest, FormatsKeepTheirConversions) {
         EXPECT_NE(SafeFormat(translated, format.english, format.arguments),
                   SafeFormat(format.english, format.english, format.arguments))
             << format.id;
+    }
+}
+
+TEST_F(ShippedLanguageTest, AFileWithOneUnreadableSectorSaysSoInTheSingular) {
+    const struct {
+        bool german;
+        std::uint64_t sectors;
+        const char* line;
+    } cases[] = {
+        {false, 1, "WARNING: File f.jpg recovered with 1 unreadable sector, filled with zeros"},
+        {false, 2, "WARNING: File f.jpg recovered with 2 unreadable sectors, filled with zeros"},
+        {true, 1, "WARNUNG: Datei f.jpg wiederhergestellt, 1 unlesbarer Sektor mit Nullen gefüllt"},
+        {true, 2, "WARNUNG: Datei f.jpg wiederhergestellt, 2 unlesbare Sektoren mit Nullen gefüllt"},
+    };
+    for (const auto& c : cases) {
+        UseLanguageFile(c.german ? QStringLiteral("Deutsch.lng") : QString());
+        EXPECT_EQ(UnreadableSectorsLine(QStringLiteral("f.jpg"), c.sectors).toStdString(), c.line);
     }
 }
 
@@ -256,7 +278,7 @@ TEST_F(ShippedLanguageTest, QtsButtonsAndTheSaveDialogSpeakGerman) {
     EXPECT_EQ(buttons.join(u'|').toStdString(), "&Ja|&Nein|Abbrechen");
 
     ASSERT_TRUE(QDir(programFile(QString())).mkdir(QStringLiteral("ziel")));
-    writeProgramFile(QStringLiteral("ziel/bild.jpg"), "0123456789");
+    writeProgramFile(QStringLiteral("ziel/bild.jpg"), QByteArray(601'000, 'j'));
     QStringList texts;
     QStringList row;
     answerNextModalDialog([&](QWidget* dialog) {
@@ -269,6 +291,11 @@ TEST_F(ShippedLanguageTest, QtsButtonsAndTheSaveDialogSpeakGerman) {
         const QAbstractItemModel& files = *view->model();
         const auto cell = [&](int column) { return files.index(0, column, view->rootIndex()).data().toString(); };
         EXPECT_TRUE(waitUntil([&] { return files.rowCount(view->rootIndex()) == 1 && !cell(2).isEmpty(); }));
+        // Every column wide enough for its text: none is cut to "586...KiB".
+        for (int column = 1; column < 4; ++column) {
+            EXPECT_TRUE(waitUntil([&] { return view->columnWidth(column) >= static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(column); }))
+                << column << ": " << cell(column).toStdString();
+        }
         for (int column = 0; column < 4; ++column) {
             texts << files.headerData(column, Qt::Horizontal).toString();
             row << cell(column);
@@ -279,7 +306,7 @@ TEST_F(ShippedLanguageTest, QtsButtonsAndTheSaveDialogSpeakGerman) {
     EXPECT_EQ(texts.join(u'|').toStdString(), "Speichern unter|Suchen in:|Datei&name:|Dateien des Typs:|"
                                               "S&peichern|Abbrechen|Name|Größe|Typ|Änderungsdatum");
     // The date as German writes it, with no English month name.
-    static const QRegularExpression german(QStringLiteral("^bild\\.jpg\\|10 Bytes\\|JPEG-Bild\\|[\\d.]{8} [\\d:]{5}$"));
+    static const QRegularExpression german(QStringLiteral("^bild\\.jpg\\|586,91 KiB\\|JPEG-Bild\\|[\\d.]{8} [\\d:]{5}$"));
     EXPECT_TRUE(german.match(row.join(u'|')).hasMatch()) << row.join(u'|').toStdString();
 }
 

@@ -159,6 +159,34 @@ TEST_F(TranslateFormTest, OnlyTheLayoutLinesOfAMemoAreTranslatedAlsoTheSecondTim
     EXPECT_EQ(f.plainMemo->toPlainText(), QStringLiteral("eins\ntwo\nthree\nfour\nfive"));
 }
 
+// Another language, or English, starts from the built-in texts: a key the next translation
+// lacks shows English again, while a text the program set after the translation stays.
+TEST_F(TranslateFormTest, TranslatingAgainStartsFromTheBuiltInTexts) {
+    useTranslation(kTranslation);
+    TestForm f;
+    TranslateForm({&f.form});
+    f.radio->setText(QStringLiteral("set at run time"));
+    const auto texts = [&f] {
+        return QStringList{f.form.windowTitle(),    f.label->text(),        f.label->toolTip(),
+                           f.button->text(),        f.group->title(),       f.radio->text(),
+                           f.menu->title(),         f.action->text(),       f.tabs->tabText(0),
+                           f.plainMemo->toPlainText(), f.richMemo->toPlainText(), f.combo->itemText(0),
+                           f.list->item(1)->text(), Header(f.tree, 1),      Header(f.table, 0),
+                           f.edit->toolTip()}
+            .join(u'|')
+            .toStdString();
+    };
+    useTranslation("[TestForm]\nTestForm.Button.Caption=&Taste\nTestForm.Combo.Items[1]=B\n");
+    TranslateForm({&f.form});
+    EXPECT_EQ(texts(), "Test|label||&Taste|group|set at run time|menu|action|page|one\ntwo\nthree|first|a|y|Size|Drive|");
+    EXPECT_EQ(f.combo->itemText(1), QStringLiteral("B"));
+
+    SetCurrentTranslation(nullptr);
+    TranslateForm({&f.form});
+    EXPECT_EQ(texts(), "Test|label||button|group|set at run time|menu|action|page|one\ntwo\nthree|first|a|y|Size|Drive|");
+    EXPECT_EQ(f.combo->itemText(1), QStringLiteral("b"));
+}
+
 TEST_F(TranslateFormTest, NothingChangesWithoutTranslation) {
     TestForm f;
     TranslateForm({&f.form});

@@ -136,4 +136,24 @@ TEST(SameDrive, TargetsAreJudgedByTheFileSystemHoldingThem) {
     EXPECT_FALSE(TargetOnSource(source, (folder / "recovered").string(), topology));
 }
 
+// The folder judged is the one the kernel will write into: ".." after a link leaves the
+// folder the link leads to, and a folder still to be made is judged by the one it is made
+// in. With l -> real/sub, "l/../out" is made in "real", not in the folder holding "l".
+TEST(SameDrive, TheFolderJudgedIsTheOneTheKernelFinds) {
+    QTemporaryDir work;
+    const fs::path folder = work.path().toStdString();
+    fs::create_directories(folder / "real" / "sub");
+    fs::create_directory_symlink(folder / "real" / "sub", folder / "l");
+    struct stat real {};
+    ASSERT_EQ(::stat((folder / "real").c_str(), &real), 0);
+    for (const char* target : {"l/..", "l/../", "l/../out", "l/../out/deeper/", "l/new/../..", "new/../l/../out",
+                               "l/./../out/../out"}) {
+        struct stat status {};
+        ASSERT_TRUE(NearestExistingStatus((folder / target).string(), status)) << target;
+        EXPECT_EQ(status.st_ino, real.st_ino) << target;
+        EXPECT_TRUE(TargetOnSource({real.st_dev, real.st_ino}, (folder / target).string())) << target;
+    }
+    EXPECT_FALSE(TargetOnSource({real.st_dev, real.st_ino}, (folder / "out").string()));
+}
+
 }  // namespace

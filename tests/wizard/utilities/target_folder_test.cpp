@@ -1,6 +1,7 @@
 #include "wizard/utilities/target_folder.h"
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <gtest/gtest.h>
 
@@ -48,9 +49,12 @@ TEST_F(TargetFolderTest, RefusesFormsNoFolderMayTake) {
 
 // The root folder and the kernel's file systems, reached by any path, take no recovered
 // file; a folder still to be made below the root does, and a file gets its own answer.
+// A ".." after a link leaves the folder the link leads to, as the kernel walks it.
 TEST_F(TargetFolderTest, RefusesTheRootFolderKernelFoldersAndFiles) {
     fs::create_directory_symlink("/", workFolder() / "to-root");
     fs::create_directory_symlink("/proc", workFolder() / "to-proc");
+    fs::create_directory_symlink("/etc", workFolder() / "to-etc");
+    fs::create_directory_symlink("/proc/self", workFolder() / "to-self");
     std::ofstream(workFolder() / "plain") << "x";
     const struct {
         QString folder;
@@ -63,6 +67,12 @@ TEST_F(TargetFolderTest, RefusesTheRootFolderKernelFoldersAndFiles) {
         {QStringLiteral("/proc/not-made/deeper/"), TargetFault::SystemFolder},
         {inside("to-proc/new"), TargetFault::SystemFolder},
         {QStringLiteral("/sys/kernel"), TargetFault::SystemFolder},
+        {inside("to-etc/.."), TargetFault::SystemFolder},
+        {inside("to-etc/../"), TargetFault::SystemFolder},
+        {inside("not-made/../to-etc/.."), TargetFault::SystemFolder},
+        {inside("to-etc/not-made/../.."), TargetFault::SystemFolder},
+        {inside("to-self/../new"), TargetFault::SystemFolder},
+        {inside("to-etc/../recovered-here-not-made"), TargetFault::None},
         {inside("plain/"), TargetFault::NotAFolder},
         {inside(""), TargetFault::None},
         {QStringLiteral("/recovered-here-not-made"), TargetFault::None},
@@ -75,15 +85,35 @@ TEST_F(TargetFolderTest, RefusesTheRootFolderKernelFoldersAndFiles) {
     }
 }
 
-// The type comes from the mount table: devtmpfs shows as tmpfs to statfs.
+// The type comes from the mount table: devtmpfs shows as tmpfs to statfs. A line may
+// carry optional fields before its " - ", as every systemd host writes them.
 TEST_F(TargetFolderTest, KernelFileSystemsAreKnownByTheirMountType) {
-    struct stat status {};
-    ASSERT_EQ(::stat(workFolder().c_str(), &status), 0);
+    const dev_t device = makedev(0, 97);
     const fs::path table = workFolder() / "mountinfo";
-    for (const auto& [type, system] : {std::pair{"devtmpfs", true}, {"tmpfs", false}}) {
-        std::ofstream(table) << "21 20 " << DeviceNumberText(status.st_dev) << " / /x rw - " << type << " none rw\n";
-        EXPECT_EQ(IsSystemFolder((workFolder() / "new").string(), table.string()), system) << type;
+    for (const char* optional : {"", " shared:5", " shared:12 master:3 propagate_from:2"}) {
+        for (const auto& [type, system] : {std::pair{"devtmpfs", true}, {"tmpfs", false}, {"proc", true}}) {
+            std::ofstream(table) << "20 1 8:1 / / rw shared:1 - ext4 /dev/sda1 rw\n"
+                                 << "21 20 " << DeviceNumberText(device) << " / /x rw,nosuid" << optional << " - "
+                                 << type << " none rw\n";
+            EXPECT_EQ(OnKernelFileSystem(device, table.string()), system) << type << optional;
+        }
     }
+}
+
+// The root is one folder of one file system: the top folder of another ext4 disk, where
+// a backup belongs, has the root's inode number 2 as well.
+TEST(SystemFolder, TheRootIsKnownByDeviceAndInode) {
+    const auto status = [](dev_t device, ino_t inode) {
+        struct stat place {};
+        place.st_dev = device;
+        place.st_ino = inode;
+        place.st_mode = S_IFDIR;
+        return place;
+    };
+    const struct stat root = status(makedev(8, 1), 2);
+    EXPECT_TRUE(IsRootFolder(status(makedev(8, 1), 2), root));
+    EXPECT_FALSE(IsRootFolder(status(makedev(8, 17), 2), root)) << "another disk's top folder";
+    EXPECT_FALSE(IsRootFolder(status(makedev(8, 1), 3), root));
 }
 
 TEST_F(TargetFolderTest, AcceptsExistingFoldersAndCreatesMissingOnes) {
@@ -102,12 +132,18 @@ TEST_F(TargetFolderTest, RefusesAFileAndAFolderBelowAFile) {
     EXPECT_FALSE(IsValidTargetFolder(inside("plain/sub/"), true));
 }
 
-TEST_F(TargetFolderTest, RefusesToCreateUnderAReadOnlyParent) {
+// A folder this user cannot write is refused before any file is tried, as is one that
+// would be made in it; nothing is made.
+TEST_F(TargetFolderTest, RefusesAFolderThatCannotBeWritten) {
     const ScopedPermissionBits bindingAlsoForRoot;
     fs::create_directory(workFolder() / "locked");
     fs::permissions(workFolder() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_FALSE(IsValidTargetFolder(inside("locked/out/"), true));
-    EXPECT_TRUE(IsValidTargetFolder(inside("locked"), false));
+    for (const char* folder : {"locked", "locked/", "locked/out/", "locked/out/deeper"}) {
+        EXPECT_EQ(TargetFaultOf(inside(folder)), TargetFault::NotWritable) << folder;
+        EXPECT_FALSE(IsValidTargetFolder(inside(folder), false)) << folder;
+        EXPECT_FALSE(IsValidTargetFolder(inside(folder), true)) << folder;
+    }
+    EXPECT_TRUE(fs::is_empty(workFolder() / "locked"));
 }
 
 TEST(TargetDelimiter, IsAddedOnceAndNeverToAnEmptyText) {

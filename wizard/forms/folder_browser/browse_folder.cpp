@@ -37,6 +37,11 @@ QString TargetFaultText(TargetFault fault, const QString& folder) {
                                    QStringLiteral("%s is a file, not a folder. Please choose a folder for the "
                                                   "recovered files."),
                                    folder);
+        case TargetFault::NotWritable:
+            return TranslateFormat(QStringLiteral("strTargetFolderNotWritable"),
+                                   QStringLiteral("Recovered files can't be saved in %s: the folder can't be "
+                                                  "written to or made there. Please choose another folder."),
+                                   folder);
         default:
             return TranslateString(QStringLiteral("Please enter the full path of the folder for the recovered "
                                                   "files: it begins with \"/\" and holds no \"//\" and none of the "

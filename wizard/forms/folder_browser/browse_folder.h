@@ -18,6 +18,7 @@ std::optional<QString> BrowseForFolder(TPBFolderDialog& browser, const QString& 
 std::optional<QString> BrowseForFolder(QWidget* parent, const QString& start);
 
 // Whether the edit's text can name a destination (TargetFaultOf). When it cannot, a
-// message says why (what a destination looks like, a folder of the system, a file) and
+// message says why (what a destination looks like, a folder of the system, a file, a
+// folder that cannot be written) and
 // the focus goes to the edit, its text selected, for the user to mend it.
 bool AcceptsTargetFolder(QLineEdit& edit);

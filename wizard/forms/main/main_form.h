@@ -274,6 +274,8 @@ private:
     TLinkLabel* BottomLabelWebSite = nullptr;
     QMenu* MainMenu = nullptr;
     QPointer<QWidget> focusBeforeMenu_;
+    // The Menu button was pressed by the mouse, not by a key: its menu opens at the pointer.
+    bool menuClicked_ = false;
 
     WelcomePage welcome_{};
     DriveSelectPage drives_{};

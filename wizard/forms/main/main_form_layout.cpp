@@ -132,6 +132,7 @@ QWidget* TMainForm::BuildBottomBar() {
     BottomButtonMenu = AddButton(bar, "BottomButtonMenu", QStringLiteral("&Menu..."));
     // A click on it leaves the focus where it is: Return stays Next once the menu is done.
     BottomButtonMenu->setFocusPolicy(Qt::TabFocus);
+    BottomButtonMenu->installEventFilter(this);
     BottomLabelWebSite = new TLinkLabel(QStringLiteral("BottomLabelWebSite"), TLinkLabel::Hover::OnMove, bar);
     BottomButtonBack = AddButton(bar, "BottomButtonBack", QStringLiteral("< &Back"));
     BottomButtonNext = AddButton(bar, "BottomButtonNext", QStringLiteral("&Next >"));
@@ -247,6 +248,10 @@ bool TMainForm::TakeFirstDriveByArrow(int key) {
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == LeftPanel && event->type() == QEvent::Resize) {
         LeftPanelResize();
+    } else if (watched == BottomButtonMenu && event->type() == QEvent::MouseButtonRelease) {
+        // The button clicks on this release when it is enabled and the release is on it.
+        menuClicked_ = BottomButtonMenu->isEnabled() &&
+                       BottomButtonMenu->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint());
     } else if (watched == drives_.DriveSelectListViewDrives && event->type() == QEvent::KeyPress) {
         if (TakeFirstDriveByArrow(static_cast<QKeyEvent*>(event)->key())) return true;
     } else if (watched == drives_.DriveSelectListViewDrives->viewport()) {

@@ -59,10 +59,11 @@ TDateTime PickedDate(const QDateTimeEdit* picker) {
 }
 
 // A click opens the menu at the mouse pointer, which is on the button; a key (Alt+M,
-// Return, Space) opens it under the button, or above it where the screen ends below.
-QPoint MenuPlace(const QWidget& button, const QMenu& menu) {
+// Return, Space) opens it under the button, or above it where the screen ends below,
+// wherever the pointer rests.
+QPoint MenuPlace(const QWidget& button, const QMenu& menu, bool clicked) {
     const QPoint pointer = QCursor::pos();
-    if (button.rect().contains(button.mapFromGlobal(pointer))) return pointer;
+    if (clicked && button.rect().contains(button.mapFromGlobal(pointer))) return pointer;
     const int height = menu.sizeHint().height();
     const QPoint below = button.mapToGlobal(QPoint(0, button.height()));
     const QScreen* screen = button.screen();
@@ -321,10 +322,9 @@ bool TMainForm::TypesPageAllowsLeaving() {
 }
 
 bool TMainForm::AutopilotPageAllowsLeaving() {
-    // Without the auto-pilot the folder only fills the destination dialog, which checks it.
-    if (autopilot_.AutopilotCheckBox->isChecked() && !AcceptsTargetFolder(*autopilot_.AutopilotFolderEdit)) {
-        return false;
-    }
+    // With the auto-pilot off the folder fills the destination dialog: what its OK refuses
+    // is refused here already.
+    if (!AcceptsTargetFolder(*autopilot_.AutopilotFolderEdit)) return false;
     if (!SelectedDrive) return true;
     const QByteArray target = QFile::encodeName(Settings().RecoveryTargetFolder);
     if (!TargetOnSource(SourceOf(SelectedDrive->Info()), target.toStdString())) return true;
@@ -419,7 +419,8 @@ void TMainForm::BottomButtonMenuClick() {
     // means Next again and does not open the menu once more.
     QWidget* before = focusWidget();
     focusBeforeMenu_ = before && before != BottomButtonMenu ? before : MainControlOf(ActivePage());
-    MainMenu->popup(MenuPlace(*BottomButtonMenu, *MainMenu));
+    MainMenu->popup(MenuPlace(*BottomButtonMenu, *MainMenu, menuClicked_));
+    menuClicked_ = false;
 }
 
 void TMainForm::RestoreFocusAfterMenu() {

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "wizard/app/preview_folder_unit.h"
 #include "wizard/bridge/busy_gate.h"
 #include "wizard/bridge/engine_api.h"
 #include "wizard/forms/preview/found_files_views.h"
@@ -92,7 +93,7 @@ void TPreviewContent::BuildLayout() {
     buttons->addWidget(thumbnailsButton_);
     buttons->addWidget(reportButton_);
 
-    panel_ = new TPreviewPanel(QLatin1String(prefix), images_, this);
+    panel_ = new TPreviewPanel(QLatin1String(prefix), images_, *model_, this);
     QLabel* bottomLabel =
         NamedNote(this, Name(prefix, "Label2").toLatin1().constData(), QString::fromLatin1(spec_.bottomText));
 
@@ -266,6 +267,7 @@ void TPreviewContent::OpenViewer(TBaseElement& element) {
         ReportProgramNotStarted(kDesktopOpener);
         return;
     }
+    MakePreviewFolder();
     engine().FileOpenViewer(element.EngineRecord());
 }
 

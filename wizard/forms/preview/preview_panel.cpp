@@ -4,11 +4,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include "wizard/bridge/engine_api.h"
+#include "wizard/forms/preview/preview_picture_reader.h"
 #include "wizard/forms/widgets/form_widgets.h"
 #include "wizard/model/found_files/condition_text.h"
 #include "wizard/utilities/pictures/stock_pictures.h"
-#include "wizard/utilities/pictures/thumbnail_image.h"
 #include "wizard/utilities/text/date_time_text.h"
 #include "wizard/utilities/text/number_text.h"
 
@@ -20,8 +19,10 @@ QLabel* AddLabel(QWidget* owner, const QString& name, const QString& text) {
 
 }  // namespace
 
-TPreviewPanel::TPreviewPanel(const QString& prefix, TPreviewImageLists& images, QWidget* parent)
-    : QScrollArea(parent), images_(images) {
+TPreviewPanel::TPreviewPanel(const QString& prefix, TPreviewImageLists& images, const TFoundFilesModel& model,
+                             QWidget* parent)
+    : QScrollArea(parent), images_(images), model_(model), reader_(new PreviewPictureReader(this)) {
+    connect(reader_, &PreviewPictureReader::PictureRead, this, &TPreviewPanel::PictureRead);
     setObjectName(prefix + QStringLiteral("ScrollBox"));
     setWidgetResizable(true);
     setFrameShape(QFrame::StyledPanel);
@@ -56,8 +57,9 @@ TPreviewPanel::TPreviewPanel(const QString& prefix, TPreviewImageLists& images, 
 }
 
 void TPreviewPanel::ShowElement(TBaseElement& element) {
-    picture_->setPixmap(images_.ImageList1.At(PictureIndex(element)));
-    picture_->repaint();
+    shown_ = &element;
+    shownGeneration_ = model_.Generation();
+    ShowPicture(PictureIndex(element));
     name_->setText(QString::fromStdString(element.Name()));
     condition_->setText(ConditionText(element));
     created_->setText(DateTimeText(element.Created()));
@@ -68,8 +70,20 @@ void TPreviewPanel::ShowElement(TBaseElement& element) {
 int TPreviewPanel::PictureIndex(TBaseElement& element) {
     if (element.PreviewIndex() >= 0) return element.PreviewIndex();
     if (element.Record().Size == kUnknownSize) return images_.PreviewPlaceholder(element);
-    const QImage picture = TakeThumbnailImage(engine().FileGetThumbnail(element.EngineRecord()));
-    element.SetPreviewIndex(picture.isNull() ? images_.PreviewPlaceholder(element)
-                                             : images_.ImageList1.Add(QPixmap::fromImage(picture)));
-    return element.PreviewIndex();
+    reader_->Read(element, model_.Generation());
+    return TPreviewImageLists::kLoading;
+}
+
+void TPreviewPanel::ShowPicture(int index) {
+    picture_->setPixmap(images_.ImageList1.At(index));
+    picture_->repaint();
+}
+
+void TPreviewPanel::PictureRead(std::uint64_t generation, TBaseElement* element, const QImage& picture) {
+    // The list was cleared since the read began: its elements are gone.
+    if (generation != model_.Generation()) return;
+    element->SetPreviewIndex(picture.isNull() ? images_.PreviewPlaceholder(*element)
+                                              : images_.ImageList1.Add(QPixmap::fromImage(picture)));
+    // A file clicked since keeps its own "Loading..." until its own answer.
+    if (element == shown_ && generation == shownGeneration_) ShowPicture(element->PreviewIndex());
 }

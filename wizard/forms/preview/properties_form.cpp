@@ -135,8 +135,8 @@ void TPropertiesForm::BuildLayout() {
 }
 
 // "<size text> (<digits> bytes)"; the size on disk opens with "( ".
-QString TPropertiesForm::BytesText(std::int64_t size, const char* opening) const {
-    return FormatFileSize(size) + QLatin1String(opening) + FormatNumberText(size) + u' ' +
+QString TPropertiesForm::BytesText(std::int64_t size) const {
+    return FormatFileSize(size) + QStringLiteral(" (") + FormatNumberText(size) + u' ' +
            TranslateString(QStringLiteral("bytes"), QStringLiteral("strBytes")) + u')';
 }
 
@@ -157,14 +157,14 @@ void TPropertiesForm::Fill(TBaseElement& element) {
 
     const std::int64_t size = element.Size();
     // An unknown size shows nothing on either line.
-    size_->setText(size < 0 ? QString() : BytesText(size, " ("));
+    size_->setText(size < 0 ? QString() : BytesText(size));
     std::int64_t rounded = 0;
     // A size within a cluster of the largest number has no rounded size: it stands as it is.
     if (size < 0 || size % kClusterBytes == 0 ||
         __builtin_mul_overflow(size / kClusterBytes + 1, kClusterBytes, &rounded)) {
         sizeOnDisk_->setText(size_->text());
     } else {
-        sizeOnDisk_->setText(BytesText(rounded, " ( "));
+        sizeOnDisk_->setText(BytesText(rounded));
     }
     created_->setText(DateTimeText(element.Created()));
     modified_->setText(DateTimeText(element.Modified()));

@@ -33,7 +33,7 @@ public:
 
 private:
     void BuildLayout();
-    QString BytesText(std::int64_t size, const char* opening) const;
+    QString BytesText(std::int64_t size) const;
 
     TBaseElement* element_ = nullptr;
     QLabel* icons_[5] = {};

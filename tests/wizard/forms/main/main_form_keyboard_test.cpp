@@ -405,8 +405,9 @@ TEST_F(MainFormKeysOnScriptedDrivesTest, AfterAMenuDialogTheFocusIsBackAndReturn
     QPushButton* menuButton = button("BottomButtonMenu");
     const QPoint buttonCorner = menuButton->mapToGlobal(QPoint());
     for (const Qt::Key key : {Qt::Key_unknown, Qt::Key_Space, Qt::Key_Return, Qt::Key_M}) {
-        // A click opens the menu at the pointer, keys by the button wherever the pointer is.
-        QCursor::setPos(key == Qt::Key_unknown ? menuButton->mapToGlobal(QPoint(30, 5)) : QPoint(1, 1));
+        // A click opens the menu at the pointer, keys by the button wherever the pointer is:
+        // away from the button or resting on it.
+        QCursor::setPos(key == Qt::Key_Space ? QPoint(1, 1) : menuButton->mapToGlobal(QPoint(30, 5)));
         if (key == Qt::Key_unknown) {
             QTest::mouseClick(menuButton, Qt::LeftButton);
         } else if (key == Qt::Key_M) {

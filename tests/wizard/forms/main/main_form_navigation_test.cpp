@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <filesystem>
+
 #include "platform/time.h"
 #include "wizard/bridge/busy_gate.h"
 #include "wizard/forms/folder_browser/folder_tree_model.h"
@@ -18,6 +20,7 @@
 #include "wizard/model/formats/data_storage.h"
 #include "wizard/settings/settings_values.h"
 #include "wizard/support/modal_dialog_driver.h"
+#include "wizard/support/permission_bits.h"
 #include "wizard/support/target_folder_answers.h"
 #include "wizard/support/wait_until.h"
 
@@ -115,6 +118,7 @@ TEST_F(MainFormNavigationTest, PageValuesAreStoredOnlyByNextFromThePage) {
     child<QLineEdit>("AutopilotFolderEdit")->clear();
     EXPECT_EQ(Settings().RecoveryTargetFolder, QString()) << "not the root folder";
     EXPECT_FALSE(Settings().RecoveryKeepFolderStructure);
+    child<QLineEdit>("AutopilotFolderEdit")->setText(QString::fromStdString(workFolder().string()));
     clickNext();
     EXPECT_TRUE(Settings().RecoveryKeepFolderStructure);
 }
@@ -245,6 +249,56 @@ TEST_F(MainFormTest, WhileADriveOpensSlowlyTheWindowLivesAndAStopEndsTheScanCanc
     EXPECT_TRUE(form->isVisible());
 }
 
+// A dead region in the file table: one entry takes the engine half an hour. Meanwhile the
+// window lives and shows what was listed, and a stop ends the scan, cancelled, once the
+// engine has answered; what it listed stays.
+TEST_F(MainFormTest, WhileTheListingWaitsOnADyingDiskTheWindowLivesAndAStopEndsTheScanCancelled) {
+    EngineScript script;
+    script.drives = {ScriptedVolume(2, 'C', 1, kOtherDevice)};
+    for (const char16_t* name : {u"before.jpg", u"held.jpg", u"after.jpg"}) {
+        ScriptedFile file;
+        file.record.Flags = kFileDeleted;
+        file.record.Size = 10;
+        file.name = name;
+        script.files.push_back(file);
+    }
+    script.holdBeforeFile = 1;
+    engine = std::make_unique<ScriptedEngine>(std::move(script));
+    startUnits();
+    createForm();
+    walkTo(TMainForm::kTypesPage);
+    child<QCheckBox>("TypesFilenameCheckBox")->setChecked(true);
+    walkTo(TMainForm::kAutopilotPage);
+    form->show();
+    const auto logged = [this](const char* line) {
+        return child<QPlainTextEdit>("ScanFileSystemMemoLog")->toPlainText().contains(QLatin1String(line));
+    };
+    QTimer whileListing;  // its time comes only if events are handled during the listing
+    QObject::connect(&whileListing, &QTimer::timeout, [&] {
+        if (engine->calls("FileGetNext") < 2) return;
+        whileListing.stop();
+        EXPECT_TRUE(waitUntil([&] { return logged("File found: before.jpg"); }));
+        EXPECT_EQ(child<QLabel>("ScanFileSystemLabelCurRecord")->text(), QStringLiteral("1"));
+        clickBack();
+        prompts.expect(QStringLiteral("Are you sure you want to exit application?"), kPromptNo);
+        QTest::keyClick(form.get(), Qt::Key_Escape);
+        prompts.expect(QStringLiteral("Are you sure you want to stop scan?"), kPromptYes);
+        button("ScanFileSystemButtonStop")->click();
+        EXPECT_EQ(engine->settings()->Run, 0) << "the engine is told at once";
+        EXPECT_EQ(child<QLabel>("ScanFileSystemLabelStatus")->text(), QStringLiteral("Stopping..."));
+        engine->release();
+    });
+    whileListing.start(5);
+    clickNext();
+    EXPECT_EQ(prompts.shown().size(), 2u);
+    EXPECT_EQ(form->ActivePage(), TMainForm::kScanFileSystemPage) << "Back refused during the listing";
+    EXPECT_EQ(engine->calls("FileGetNext"), 2);
+    ASSERT_EQ(form->FileSystemList->Count(), 2u);
+    EXPECT_TRUE(logged("File found: held.jpg"));
+    EXPECT_TRUE(logged("Search cancelled"));
+    EXPECT_EQ(child<QLabel>("ScanFileSystemLabelStatus")->text(), QStringLiteral("Idle"));
+}
+
 TEST_F(MainFormNavigationTest, KeysAndLinksReachTheirServices) {
     showActive();
     QTest::keyClick(form.get(), Qt::Key_F1);
@@ -307,30 +361,42 @@ TEST_F(MainFormNavigationTest, BrowseFillsTheTargetFolderOnlyWhenConfirmed) {
     EXPECT_EQ(child<QLineEdit>("AutopilotFolderEdit")->text(), chosen) << "the top item has no folder";
 }
 
-TEST_F(MainFormNavigationTest, TheAutopilotGoesOnOnlyWithAFullTargetPath) {
+// With the auto-pilot on or off the page refuses what the destination dialog refuses:
+// off, the folder fills that dialog.
+TEST_F(MainFormNavigationTest, TheAutopilotPageGoesOnOnlyWithAFolderTheDestinationDialogTakes) {
     walkTo(TMainForm::kAutopilotPage);
     auto* edit = child<QLineEdit>("AutopilotFolderEdit");
     child<QCheckBox>("AutopilotCheckBox")->setChecked(true);
     answerNextModalDialog(ChooseRootFolderItem);
     button("AutopilotFolderBrowse")->click();
     ASSERT_EQ(edit->text(), QStringLiteral("/"));
+    const QString locked = QString::fromStdString((workFolder() / "locked").string());
+    std::filesystem::create_directory(locked.toStdString());
+    std::filesystem::permissions(locked.toStdString(), std::filesystem::perms::owner_read |
+                                                          std::filesystem::perms::owner_exec);
     const std::pair<QString, QString> refused[] = {{QStringLiteral("/"), SystemFolderRefusal(QStringLiteral("/"))},
                                                    {QString(), kTargetFolderRefusal},
+                                                   {locked, NotWritableRefusal(locked)},
                                                    {QStringLiteral("Recovered Files"), kTargetFolderRefusal}};
-    for (const auto& [text, refusal] : refused) {
-        edit->setText(text);
-        button("BottomButtonNext")->setFocus();
-        prompts.expect(refusal, kPromptOk);
-        clickNext();
-        EXPECT_EQ(form->ActivePage(), TMainForm::kAutopilotPage) << text.toStdString();
-        EXPECT_EQ(form->focusWidget(), edit) << text.toStdString();
+    {
+        const ScopedPermissionBits bindingAlsoForRoot;
+        for (const bool autopilot : {true, false}) {
+            child<QCheckBox>("AutopilotCheckBox")->setChecked(autopilot);
+            for (const auto& [text, refusal] : refused) {
+                edit->setText(text);
+                button("BottomButtonNext")->setFocus();
+                prompts.expect(refusal, kPromptOk);
+                clickNext();
+                EXPECT_EQ(form->ActivePage(), TMainForm::kAutopilotPage) << text.toStdString() << autopilot;
+                EXPECT_EQ(form->focusWidget(), edit) << text.toStdString() << autopilot;
+            }
+        }
     }
     EXPECT_EQ(Settings().RecoveryTargetFolder, QStringLiteral("Recovered Files/"));
     edit->clear();
     EXPECT_EQ(Settings().RecoveryTargetFolder, QString()) << "never \"/\"";
 
-    // Without the auto-pilot the folder only fills the destination dialog, which asks then.
-    child<QCheckBox>("AutopilotCheckBox")->setChecked(false);
+    edit->setText(QString::fromStdString(workFolder().string()));
     clickNext();
     EXPECT_EQ(form->ActivePage(), TMainForm::kScanFileSystemPage);
 }

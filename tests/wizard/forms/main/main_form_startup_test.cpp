@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "wizard/app/preview_folder_unit.h"
 #include "wizard/forms/main/main_form_fixture.h"
 #include "wizard/forms/tree/qarn_tree_view.h"
 #include "wizard/help/help_file.h"
@@ -59,8 +60,11 @@ TEST_F(MainFormStartupTest, AFirstStartAsksForTheLanguageOnceAndListsTheVolumesO
                     .hasMatch())
         << child<QLabel>("WelcomeProgramVersionLabel")->text().toStdString();
 
-    // The copies previews leave go with the program's end. The next start asks nothing and
-    // opens no topic.
+    // The folder for the copies previews leave is made at the first preview, and goes with
+    // the program's end. The next start asks nothing and opens no topic.
+    EXPECT_TRUE(qEnvironmentVariableIsSet("UNDELETE_PREVIEW_FOLDER"));
+    EXPECT_TRUE(qEnvironmentVariableIsEmpty("UNDELETE_PREVIEW_FOLDER"));
+    MakePreviewFolder();
     const std::filesystem::path previews = qEnvironmentVariable("UNDELETE_PREVIEW_FOLDER").toStdString();
     ASSERT_TRUE(std::filesystem::is_directory(previews));
     std::ofstream(previews / "found file.jpg") << "copy";
@@ -142,8 +146,9 @@ TEST_F(MainFormStartupTest, TranslatedFormatsThatDoNotFitFallBackToEnglish) {
     SetLanguageFolder(QString());
 }
 
-// Chosen in Preferences, the language reaches at once the texts the welcome page builds, the
-// type tree and Qt's own buttons; English again takes the tree and Qt's buttons back.
+// Chosen in Preferences, the language reaches at once the fixed texts of the window, the
+// texts the welcome page builds, the type tree and Qt's own buttons; English again takes
+// them all back.
 TEST_F(MainFormStartupTest, TheLanguageChosenInPreferencesReachesTheBuiltTextsAtOnce) {
     useScriptedDrives({ScriptedVolume(2, 'C', 1)});
     startUnits();
@@ -168,13 +173,21 @@ TEST_F(MainFormStartupTest, TheLanguageChosenInPreferencesReachesTheBuiltTextsAt
         child<QAction>("MainMenuMiInterfaceLanguage")->trigger();
     };
     const auto qtYes = [] { return QCoreApplication::translate("QPlatformTheme", "&Yes"); };
+    // Texts of the pages, of a page's part made after the form, of the buttons and of the menu.
+    const auto fixedTexts = [this] {
+        return QStringList{child<QLabel>("DriveSelectTopLabel")->text(),
+                           button("PreviewFileSystemRecoverButton")->text(), button("BottomButtonNext")->text(),
+                           button("BottomButtonMenu")->text(), child<QAction>("MainMenuMiAbout")->text()}
+            .join(u'|')
+            .toStdString();
+    };
 
     chooseLanguage("Deutsch");
     EXPECT_EQ(treeTexts(), "Bilder | JPEG (JPEG-Bild)");
     EXPECT_EQ(tree->selectedNode(), jpeg);
     EXPECT_EQ(jpeg->stateIndex(), jpegState);
     EXPECT_EQ(qtYes().toStdString(), "&Ja");
-    EXPECT_EQ(button("BottomButtonNext")->text(), QStringLiteral("&Weiter >"));
+    EXPECT_EQ(fixedTexts(), "Schritt 1 von 9: Laufwerk wählen|Wiede&rherstellen|&Weiter >|&Menü...|Über Pramblex Pro...");
     EXPECT_TRUE(copyright->text().endsWith(QStringLiteral(". Alle Rechte vorbehalten.")))
         << copyright->text().toStdString();
     // No English month name: the date as German writes it.
@@ -184,6 +197,8 @@ TEST_F(MainFormStartupTest, TheLanguageChosenInPreferencesReachesTheBuiltTextsAt
         << version->text().toStdString();
 
     chooseLanguage("English (Default)");
+    EXPECT_EQ(fixedTexts(), "Step 1 of 9: Select drive letter|&Recover|&Next >|&Menu...|About...");
+    EXPECT_TRUE(copyright->text().endsWith(QStringLiteral(". All rights reserved.")));
     EXPECT_EQ(treeTexts(), "Images | JPEG (JPEG Image)");
     EXPECT_EQ(qtYes().toStdString(), "&Yes");
     SetLanguageFolder(QString());

@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 #include "wizard/forms/preview/found_files_views.h"
 #include "wizard/forms/preview/preview_fixture.h"
 #include "wizard/model/formats/data_storage.h"
 #include "wizard/support/modal_dialog_driver.h"
+#include "wizard/support/wait_until.h"
 
 namespace {
 
@@ -56,6 +58,11 @@ protected:
         TFormat changed = *format;
         changed.DefaultSizeKb = kilobytes;
         DataStorage->ChangeFormat(*DataStorage->IndexOf(format), changed);
+    }
+
+    // Whether the label shows picture `index` of ImageList1.
+    bool Shows(const QLabel& label, int index) const {
+        return label.pixmap().toImage() == images->ImageList1.At(index).toImage();
     }
 
     static std::shared_ptr<const TRecoveryDrive> DriveOfSectors(std::uint64_t sectors) {
@@ -214,12 +221,15 @@ TEST_F(PreviewContentTest, HomeAndEndGoToTheFirstAndLastRowInBothViews) {
     page.TabSheetShow();
     for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(page.ReportView()),
                                     static_cast<QAbstractItemView*>(page.findChild<TFoundFilesThumbnailView*>())}) {
+        // The list shows the first column only; the report starts from another one.
+        const int column = view == page.ReportView() ? 2 : 0;
         if (view != page.ReportView()) page.MiViewAsTrumbnailsClick();
         SelectRows(page, {5});
+        page.Selection().setCurrentIndex(page.Model().index(5, column), QItemSelectionModel::NoUpdate);
         for (const auto& [key, row] : {std::pair{Qt::Key_End, 39}, std::pair{Qt::Key_Home, 0}}) {
             QTest::keyClick(view, key);
             EXPECT_EQ(SelectedRowRanges(page.Selection().selection()), (std::vector<RowRange>{{row, row}})) << key;
-            EXPECT_EQ(page.Selection().currentIndex(), page.Model().index(row, 0)) << "the column stays";
+            EXPECT_EQ(page.Selection().currentIndex(), page.Model().index(row, column)) << "the column stays";
         }
     }
 }
@@ -236,6 +246,8 @@ TEST_F(PreviewContentTest, PreviewHandsTheViewerTheProgramsTypeIdForTheName) {
         page.MiPreviewClick();
     }
     ASSERT_EQ(viewed.size(), 2u);
+    // The first preview made the folder for the viewer's copies.
+    EXPECT_TRUE(std::filesystem::is_directory(qEnvironmentVariable("UNDELETE_PREVIEW_FOLDER").toStdString()));
     EXPECT_EQ(+viewed[0].TypeCode, 83);  // packed fields: compared as copies
     EXPECT_EQ(+viewed[0].DataPosition, 512u);
     EXPECT_EQ(+viewed[1].TypeCode, 0xFFFF);
@@ -313,13 +325,17 @@ TEST_F(PreviewContentTest, ThePanelAsksTheEngineOnceAndShowsAPlaceholderWithoutA
     page.TabSheetShow();
     SelectRows(page, {0});  // panel hidden: nothing asked
     EXPECT_EQ(thumbnailCalls, 0);
-    auto* picture = page.findChild<QLabel*>(QStringLiteral("PreviewDriveSectorsPreviewImage"));
-    auto* name = page.findChild<QLabel*>(QStringLiteral("PreviewDriveSectorsPreviewNameValue"));
-    auto* size = page.findChild<QLabel*>(QStringLiteral("PreviewDriveSectorsPreviewSizeValue"));
+    auto* picture = Child<QLabel>(page, "PreviewDriveSectorsPreviewImage");
+    auto* name = Child<QLabel>(page, "PreviewDriveSectorsPreviewNameValue");
+    auto* size = Child<QLabel>(page, "PreviewDriveSectorsPreviewSizeValue");
+    // The engine answered `calls` times so far and the panel shows the answer.
+    const auto answered = [&](int calls) {
+        return waitUntil([&] { return thumbnailCalls == calls && !Shows(*picture, TPreviewImageLists::kLoading); });
+    };
     EXPECT_EQ(name->text(), QStringLiteral("n/a"));
     page.MiPreviewPanelClick();
     EXPECT_EQ(name->text(), QStringLiteral("e0.jpg"));  // the file selected as it opens
-    EXPECT_EQ(thumbnailCalls, 1);
+    EXPECT_TRUE(answered(1));
 
     const struct {
         int row;
@@ -329,11 +345,11 @@ TEST_F(PreviewContentTest, ThePanelAsksTheEngineOnceAndShowsAPlaceholderWithoutA
     } steps[] = {{0, 1, "e0.jpg", "100"}, {1, 2, "e1.jpg", "200"}, {0, 2, "e0.jpg", "100"}, {2, 2, "e2.jpg", ""}};
     for (const auto& step : steps) {
         SelectRows(page, {step.row});
-        EXPECT_EQ(thumbnailCalls, step.calls) << step.row;
+        EXPECT_TRUE(answered(step.calls)) << step.row;
         EXPECT_EQ(name->text(), QString::fromLatin1(step.name));
         EXPECT_EQ(size->text(), QString::fromLatin1(step.size));
     }
-    EXPECT_EQ(picture->pixmap().toImage(), images->ImageList1.At(images->PreviewPlaceholder(sectorList[2])).toImage());
+    EXPECT_TRUE(Shows(*picture, images->PreviewPlaceholder(sectorList[2])));
     // A second row kept with the first: the panel keeps what it shows.
     page.Selection().select(page.Model().index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     EXPECT_EQ(name->text(), QStringLiteral("e2.jpg"));
@@ -346,6 +362,53 @@ TEST_F(PreviewContentTest, ThePanelAsksTheEngineOnceAndShowsAPlaceholderWithoutA
     EXPECT_EQ(sectorList[1].PreviewIndex(), placeholder);
     EXPECT_EQ(images->ImageList1.At(placeholder).toImage().pixelColor(14, 48),
               images->ImageList1.At(TPreviewImageLists::kNoPreview).toImage().pixelColor(14, 48));
+}
+
+// On a dying disk the engine reads a file for seconds: the window goes on meanwhile, a newer
+// click neither waits for the read under way nor gets its picture, and a read whose list
+// was cleared meanwhile touches nothing of it.
+TEST_F(PreviewContentTest, OnADyingDiskThePanelReadsAsideAndShowsOnlyThePictureOfTheFileShown) {
+    AddNumbered(sectorList, 4);
+    pictures = {512, 1536};  // e0 and e2
+    TPreviewDriveSectors& page = SectorsPage();
+    page.TabSheetShow();
+    auto* picture = Child<QLabel>(page, "PreviewDriveSectorsPreviewImage");
+    auto* name = Child<QLabel>(page, "PreviewDriveSectorsPreviewNameValue");
+    HoldThumbnails();
+    SelectRows(page, {0});
+    page.MiPreviewPanelClick();
+    EXPECT_EQ(name->text(), QStringLiteral("e0.jpg"));
+    EXPECT_TRUE(Shows(*picture, TPreviewImageLists::kLoading));
+    ASSERT_TRUE(WaitUntilHeld());
+    // Clicked while e0 is read: only the last one clicked is read after it.
+    SelectRows(page, {1});
+    SelectRows(page, {2});
+    EXPECT_EQ(name->text(), QStringLiteral("e2.jpg"));
+    EXPECT_TRUE(Shows(*picture, TPreviewImageLists::kLoading));
+    ReleaseOneThumbnail();
+    ASSERT_TRUE(waitUntil([&] { return sectorList[0].PreviewIndex() >= 0 && thumbnailCalls == 2; }));
+    EXPECT_TRUE(Shows(*picture, TPreviewImageLists::kLoading)) << "e0's picture is not e2's";
+    ReleaseOneThumbnail();
+    ASSERT_TRUE(waitUntil([&] { return !Shows(*picture, TPreviewImageLists::kLoading); }));
+    EXPECT_EQ(picture->pixmap().toImage().pixelColor(0, 0), QColor(3, 3, 3));
+    EXPECT_EQ(sectorList[1].PreviewIndex(), -1) << "e1 was passed over";
+    SelectRows(page, {0});
+    EXPECT_EQ(picture->pixmap().toImage().pixelColor(0, 0), QColor(1, 1, 1)) << "kept from its read";
+    EXPECT_EQ(thumbnailCalls, 2);
+
+    // The panel closes and the list is cleared (a new scan) while e3 is read.
+    SelectRows(page, {3});
+    ASSERT_TRUE(WaitUntilHeld());
+    page.MiPreviewPanelClick();
+    sectorList.Clear();
+    AddNumbered(sectorList, 1);
+    page.TabSheetShow();
+    SelectRows(page, {0});
+    page.MiPreviewPanelClick();
+    ReleaseThumbnails();
+    ASSERT_TRUE(waitUntil([&] { return !Shows(*picture, TPreviewImageLists::kLoading); }));
+    EXPECT_EQ(picture->pixmap().toImage().pixelColor(0, 0), QColor(1, 1, 1));
+    EXPECT_EQ(thumbnailCalls, 4);
 }
 
 }  // namespace

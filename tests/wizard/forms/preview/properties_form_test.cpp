@@ -53,10 +53,10 @@ TEST_F(PropertiesFormTest, SizeLinesRoundUpToWholeClusters) {
         const char* sizeLine;
         const char* onDiskLine;
     } cases[] = {
-        {5000, "4 KB (5,000 bytes)", "8 KB ( 8,192 bytes)"},
+        {5000, "4 KB (5,000 bytes)", "8 KB (8,192 bytes)"},
         {8192, "8 KB (8,192 bytes)", "8 KB (8,192 bytes)"},
         {0, "0 (0 bytes)", "0 (0 bytes)"},
-        {1, "1 (1 bytes)", "4 KB ( 4,096 bytes)"},
+        {1, "1 (1 bytes)", "4 KB (4,096 bytes)"},
         {kUnknownSize, "", ""},
         // The largest size has no rounded size within 64 bits: it stands as it is.
         {0x7FFF'FFFF'FFFF'FFFF, "8,589,934,591 GB (9,223,372,036,854,775,807 bytes)",

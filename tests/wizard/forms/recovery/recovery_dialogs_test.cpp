@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -23,6 +24,7 @@
 #include "wizard/forms/recovery/recovery_file_exists_form.h"
 #include "wizard/settings/settings_store.h"
 #include "wizard/support/modal_dialog_driver.h"
+#include "wizard/support/permission_bits.h"
 #include "wizard/support/target_folder_answers.h"
 #include "wizard/support/wait_until.h"
 #include "wizard/support/wizard_test.h"
@@ -77,6 +79,11 @@ TEST_F(RecoveryDialogsTest, TheDestinationBrowserStartsAtTheEditedFolderOnly) {
 
 TEST_F(RecoveryDialogsTest, OkWantsAFullPathAndABrowserWithoutAFolderChangesNothing) {
     const QString folder = QString::fromStdString(workFolder().string());
+    const QString locked = folder + QStringLiteral("/locked");
+    std::filesystem::create_directory(locked.toStdString());
+    std::filesystem::permissions(locked.toStdString(), std::filesystem::perms::owner_read |
+                                                          std::filesystem::perms::owner_exec);
+    const ScopedPermissionBits bindingAlsoForRoot;
     TRecoverForm form;
     form.SetDestinationFolder(folder);
     answerNextModalDialog([&](QWidget* dialog) {
@@ -95,7 +102,9 @@ TEST_F(RecoveryDialogsTest, OkWantsAFullPathAndABrowserWithoutAFolderChangesNoth
         const std::pair<QString, QString> refused[] = {
             {QStringLiteral("/"), SystemFolderRefusal(QStringLiteral("/"))}, {QString(), kTargetFolderRefusal},
             {QStringLiteral("Recovered Files"), kTargetFolderRefusal},      {file, NotAFolderRefusal(file)},
-            {folder + QStringLiteral("//sub"), kTargetFolderRefusal}};
+            {folder + QStringLiteral("//sub"), kTargetFolderRefusal},
+            {locked, NotWritableRefusal(locked)},
+            {locked + QStringLiteral("/new/"), NotWritableRefusal(locked + QStringLiteral("/new/"))}};
         for (const auto& [text, refusal] : refused) {
             edit->setText(text);
             Child(dialog, "ButtonCancel")->setFocus();
@@ -110,7 +119,7 @@ TEST_F(RecoveryDialogsTest, OkWantsAFullPathAndABrowserWithoutAFolderChangesNoth
     });
     EXPECT_EQ(form.exec(), TRecoverForm::kResultOk);
     EXPECT_EQ(form.DestinationFolder(), folder);
-    ASSERT_EQ(prompts.shown().size(), 5u);
+    ASSERT_EQ(prompts.shown().size(), 7u);
     EXPECT_EQ(prompts.shown().front().icon, PromptIcon::Warning);
 }
 
