@@ -83,9 +83,10 @@ TEST(NtfsBadSector, ListingLosesOnlyWhatTheSectorHeld) {
         // The $MFT records compared with their mirror: the comparison notices the loss.
         const bool mirrored = !c.lost.empty() && *c.lost.begin() < 4;
         EXPECT_EQ(log.count("MFT and MFTMirr not equal"), mirrored ? 1u : 0u) << c.name;
-        // The window of records around the bad sector was tried once, then the sector
-        // alone kRetries times; nothing else pauses.
-        EXPECT_EQ(disk.pauses.pauses.size(), c.lost.empty() ? 0u : std::size_t{kRetries}) << c.name;
+        // The window of records around the bad sector was tried once, then the piece
+        // that holds it once, then the sector alone kRetries times, each failed read
+        // followed by its pause; nothing else pauses.
+        EXPECT_EQ(disk.pauses.pauses.size(), c.lost.empty() ? 0u : std::size_t{kRetries} + 2) << c.name;
     }
 }
 
