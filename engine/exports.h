@@ -41,6 +41,10 @@ UNDELETE_API HANDLE DriveImageCreate(ImageRequest* request);
 UNDELETE_API CDrive* DriveImageLoad(const char16_t* imagePath);
 UNDELETE_API HANDLE DrivesLostSearch(LostSearchRequest* request);
 
+// A caller that set the record's Run before DriveInitialize may stop the open, and later
+// the NTFS listing, by writing 0 to it from another thread: the open then fails with
+// "DLLEXPORT.DriveInitialize: stopped before the drive was open", and FileGetNext returns
+// null until Run is set again.
 UNDELETE_API int DriveInitialize(EngineSettings* settings);
 UNDELETE_API int DriveInitializeSimple(int index);
 UNDELETE_API FoundFileRecord* FileGetNext();

@@ -3,7 +3,9 @@
 // by EngineState::fileLock (readers shared, replacement exclusive).
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <functional>
 #include <mutex>
 #include <shared_mutex>
 
@@ -38,9 +40,16 @@ int rawInitializeResult(CDrive& drive) {
     return static_cast<int>(std::min<std::uint32_t>(drive.Initialize(), INT_MAX));
 }
 
+// The stop of an open and of its listing: a caller that set Run before DriveInitialize
+// stops them by writing 0 to it; one that left it 0 cannot stop them.
+std::function<bool()> goOnWhileRun(EngineSettings* settings) {
+    if (std::atomic_ref<std::int32_t>(settings->Run).load() == 0) return {};
+    return [settings] { return std::atomic_ref<std::int32_t>(settings->Run).load() != 0; };
+}
+
 // Opens drive `index` and builds the reader for its file system; the caller holds the
-// exclusive lock.
-int initializeDrive(engine::EngineState& engine, int index) {
+// exclusive lock. A stopped open builds nothing and returns 0.
+int initializeDrive(engine::EngineState& engine, int index, const std::function<bool()>& goOn = {}) {
     Log(kLogStatus, "DLLEXPORT.DriveInitializeSimple.enter: DiskNumber %d", index);
     if (!engine.drives) {
         Log(kLogError, "DLLEXPORT.DriveInitializeSimple.enter: StorageMassive == 0");
@@ -59,16 +68,24 @@ int initializeDrive(engine::EngineState& engine, int index) {
     if (isFatCode(code)) {
         engine.fatReader.reset();
         engine.fatReader = std::make_unique<CFAT>(drive.get());
+        engine.fatReader->setGoOn(goOn);
         result = engine.fatReader->Initialize();
         engine.currentDrive = drive;
     } else if (code == kFileSystemNtfs) {
         engine.ntfsReader.reset();
         engine.ntfsReader = std::make_unique<CNTFS>(drive.get());
+        engine.ntfsReader->setGoOn(goOn);
         result = engine.ntfsReader->Initialize();
         engine.currentDrive = drive;
     } else if (code == kFileSystemNone) {
         result = rawInitializeResult(*drive);
         engine.currentDrive = drive;
+    }
+    if (goOn && !goOn()) {
+        Log(kLogError, "DLLEXPORT.DriveInitialize: stopped before the drive was open");
+        engine.fatReader.reset();
+        engine.ntfsReader.reset();
+        return 0;
     }
     if (result == 0) {
         Log(kLogError, "DLLEXPORT.DiskInitialize.ByFileSystemType filed, try initialize not use FileSystem");
@@ -108,7 +125,7 @@ UNDELETE_API int DriveInitialize(EngineSettings* settings) {
         return 0;
     });
     const int result = engine::guarded<int>("DLLEXPORT.DiskInitialize.except", 0, [&] {
-        return initializeDrive(engine, settings->DiskNumber);
+        return initializeDrive(engine, settings->DiskNumber, goOnWhileRun(settings));
     });
     if (result > 0) return result;
     engine.currentDrive = nullptr;

@@ -61,22 +61,36 @@ int FaultPlan::opens() const {
     return opens_;
 }
 
-int FaultPlan::beforeRead(std::uint64_t offset, std::size_t& bytes) {
+void FaultPlan::onFailedRead(std::function<void(std::size_t)> call) {
     std::lock_guard guard(lock_);
-    reads_.push_back({offset, bytes});
-    if (killHandle_) {
-        killHandle_ = false;
-        return EBADF;
+    onFailedRead_ = std::move(call);
+}
+
+int FaultPlan::beforeRead(std::uint64_t offset, std::size_t& bytes) {
+    std::function<void(std::size_t)> call;
+    std::size_t failed = 0;
+    int error = 0;
+    {
+        std::lock_guard guard(lock_);
+        reads_.push_back({offset, bytes});
+        if (killHandle_) {
+            killHandle_ = false;
+            return EBADF;
+        }
+        const std::uint64_t end = offset + bytes;
+        for (Rule& rule : rules_) {
+            if (rule.remaining == 0 || end <= rule.first || offset >= rule.last) continue;
+            if (rule.remaining > 0) --rule.remaining;
+            failed = ++failedReads_;
+            error = rule.error;
+            call = onFailedRead_;
+            break;
+        }
+        if (error == 0 && end > cutAt_) bytes = offset >= cutAt_ ? 0 : static_cast<std::size_t>(cutAt_ - offset);
     }
-    const std::uint64_t end = offset + bytes;
-    for (Rule& rule : rules_) {
-        if (rule.remaining == 0 || end <= rule.first || offset >= rule.last) continue;
-        if (rule.remaining > 0) --rule.remaining;
-        ++failedReads_;
-        return rule.error;
-    }
-    if (end > cutAt_) bytes = offset >= cutAt_ ? 0 : static_cast<std::size_t>(cutAt_ - offset);
-    return 0;
+    // Outside the lock: the call may read the plan.
+    if (call) call(failed);
+    return error;
 }
 
 int FaultPlan::beforeOpen() {

@@ -5,6 +5,7 @@
 // reports can be exercised without bad media.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -49,6 +50,9 @@ public:
     void killHandleOnce();
     // The next `times` opens fail with `error`.
     void failOpens(int error, int times);
+    // Called on the reading thread after each read that a rule of failReads failed, with
+    // the count of such reads so far: a test stops the work that reads from here.
+    void onFailedRead(std::function<void(std::size_t failedReads)> call);
 
     std::vector<ReadCall> reads() const;
     // Reads that a rule of failReads failed.
@@ -70,6 +74,7 @@ private:
 
     mutable std::mutex lock_;
     std::vector<Rule> rules_;
+    std::function<void(std::size_t)> onFailedRead_;
     std::vector<ReadCall> reads_;
     std::size_t failedReads_ = 0;
     std::uint64_t cutAt_ = UINT64_MAX;

@@ -1,5 +1,6 @@
 #include "engine/disk/drive.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -148,6 +149,7 @@ void CDrive::adoptSourceSize() {
 }
 
 std::uint32_t CDrive::Initialize() {
+    deadRegions_.clear();
     if (!OpenDrive()) return 0;
     try {
         adoptSourceSize();
@@ -190,13 +192,50 @@ std::uint64_t CDrive::ReadSectors(std::uint64_t lba, std::uint64_t count, void* 
 
     const engine::disk::SectorRun run{position, buffer,
                                       static_cast<std::size_t>(count * kSectorSize)};
+    const engine::disk::ReadPolicy policy = engine::disk::currentReadPolicy();
+    engine::disk::ReadScope* scope = engine::disk::ReadScope::current();
+    const std::uint64_t deviceSector = lba + info_.BaseOffset / kSectorSize;
+    if (scope && deadRegions_.touches(deviceSector, count)) {
+        scope->fail({kIoErrorRead, EIO, static_cast<std::uint32_t>(std::max(policy.retries, 1)), position});
+        return 0;
+    }
     auto readOnce = [this](const engine::disk::SectorRun& r) -> platform::IoResult {
         std::shared_lock guard(deviceLock_);
         if (!device_) return {0, EBADF};
         return device_->readAt(r.position, r.buffer, r.bytes);
     };
-    return engine::disk::readWithRetries(run, engine::disk::currentReadPolicy(), sleeper_, readOnce,
-                                         [this] { return openDevice(); });
+    const std::uint64_t bytes =
+        engine::disk::readWithRetries(run, policy, sleeper_, readOnce, [this] { return openDevice(); });
+    if (bytes == 0 && count == 1 && scope && scope->attempts() == engine::disk::Attempts::All &&
+        scope->failure() && scope->failure()->code == kIoErrorRead && scope->failure()->position == position) {
+        scope->offerDeadRegionMeasure(
+            [this, lba](const std::function<bool()>& stopped) { return learnDeadRegion(lba, stopped); });
+    }
+    return bytes;
+}
+
+bool CDrive::probeSector(std::uint64_t lba) {
+    const std::uint64_t deviceSector = lba + info_.BaseOffset / kSectorSize;
+    if (deadRegions_.touches(deviceSector, 1)) return false;
+    std::uint8_t scratch[kSectorSize];
+    platform::IoResult result{0, EBADF};
+    {
+        std::shared_lock guard(deviceLock_);
+        if (device_) result = device_->readAt(lba * kSectorSize + info_.BaseOffset, scratch, kSectorSize);
+    }
+    if (result.ok() && result.bytes == kSectorSize) return true;
+    const std::uint32_t pause = engine::disk::currentReadPolicy().pauseMilliseconds;
+    if (pause != 0) sleeper_(pause);
+    return false;
+}
+
+bool CDrive::learnDeadRegion(std::uint64_t lba, const std::function<bool()>& stopped) {
+    const std::optional<std::uint64_t> end = engine::disk::deadRegionEnd(
+        lba, info_.TotalSectors, [this](std::uint64_t sector) { return probeSector(sector); }, stopped);
+    if (!end) return false;
+    const std::uint64_t base = info_.BaseOffset / kSectorSize;
+    deadRegions_.add(lba + base, *end + base);
+    return true;
 }
 
 std::uint64_t CDrive::FileRead(const FileReadRequest& request) {

@@ -3,6 +3,11 @@
 // Every byte the engine reads from a drive goes through ReadSectors, which applies the
 // retry policy of the current settings and posts an I/O error report per failure (inside
 // a sector pass's ReadScope the pass sets the attempts and reports; sector_pass.h).
+// Inside a pass the drive also keeps the dead regions it runs into (dead_regions.h): a
+// sector that fails every attempt has the region it opens measured on the drive (once
+// the pass has reported it), and a
+// later read of a pass that touches a known dead region fails at once, without touching
+// the device. A read outside any pass always tries the device.
 //
 // Sources are opened read-only; nothing here ever writes to a drive. On Linux a drive
 // reads a path: a whole-disk block device or image file (kind 1), a partition device or,
@@ -21,6 +26,7 @@
 #include "engine/disk/bit_array.h"
 #include "engine/disk/boot_reads.h"
 #include "engine/disk/boot_sector.h"
+#include "engine/disk/dead_regions.h"
 #include "engine/disk/query_thread.h"
 #include "engine/disk/sector_reader.h"
 #include "engine/records.h"
@@ -109,7 +115,8 @@ public:
     // Gives the claim up; false when none was held.
     bool Unlock();
 
-    // Opens the drive and parses its boot sector. Returns the sector count, saturated to
+    // Opens the drive and parses its boot sector, forgetting the dead regions learnt
+    // before. Returns the sector count, saturated to
     // 32 bits; 0 when the drive cannot be opened or has no size.
     std::uint32_t Initialize();
     // Letter := the first character, then Initialize.
@@ -161,6 +168,11 @@ private:
     std::optional<platform::MountedVolume> fillMountedVolume(const platform::RawDevice& device);
     void fillVolumeIdentity(const platform::RawDevice& device, bool readOnlyMount);
     void setSizeFromBytes(std::uint64_t bytes);
+    // One attempt at sector `lba` (a pause after a failure); false for a known dead one.
+    bool probeSector(std::uint64_t lba);
+    // Measures and keeps the dead region that `lba`, which failed every attempt, opens;
+    // false when there is none.
+    bool learnDeadRegion(std::uint64_t lba, const std::function<bool()>& stopped);
 
     _LDRIVE info_;
     std::uint8_t boot_[boot::kBootBufferSize];
@@ -177,6 +189,8 @@ private:
 
     platform::DeviceOpener opener_;
     engine::disk::Sleeper sleeper_;
+    // In device sectors: lba + BaseOffset / 512.
+    engine::disk::SharedRegionMap deadRegions_;
 
     // Guards device_: reads share it, opening and closing replace it.
     mutable std::shared_mutex deviceLock_;

@@ -27,9 +27,9 @@ SectorPass::Outcome SectorPass::attempt(std::uint64_t first, std::span<std::uint
     // reports each run of them once.
     std::optional<QuietLogScope> quietLog;
     if (quiet) quietLog.emplace();
-    ReadScope scope(attempts);
+    ReadScope scope(attempts, goOn_);
     const std::uint64_t bytes = read_(first, out, attempts);
-    return {std::min<std::uint64_t>(bytes, out.size()), scope.failure()};
+    return {std::min<std::uint64_t>(bytes, out.size()), scope.failure(), scope.takeDeadRegionMeasure()};
 }
 
 bool SectorPass::probe(std::uint64_t sector) const {
@@ -37,56 +37,86 @@ bool SectorPass::probe(std::uint64_t sector) const {
     return attempt(sector, scratch, Attempts::One, true).bytes == scratch.size();
 }
 
+SectorPass::Run SectorPass::readAsOne(std::uint64_t first, std::span<std::uint8_t> out,
+                                      std::vector<SectorState>& states, std::size_t& k, std::size_t end, bool quiet) {
+    const std::uint64_t from = k * kSectorBytes;
+    const std::span<std::uint8_t> run = out.subspan(from, std::min<std::uint64_t>(end * kSectorBytes, out.size()) - from);
+    const Outcome outcome = attempt(first + k, run, Attempts::One, quiet);
+    const std::size_t got = outcome.bytes == run.size() ? end - k : outcome.bytes / kSectorBytes;
+    std::fill_n(states.begin() + static_cast<std::ptrdiff_t>(k), got, SectorState::Read);
+    if (got != 0) failedUntil_.reset();
+    k += got;
+    if (k == end) return Run::Read;
+    return outcome.failure ? Run::Failed : Run::Ended;
+}
+
 void SectorPass::read(std::uint64_t first, std::span<std::uint8_t> out, std::vector<SectorState>& states,
                       bool wholeFirst) {
     const std::size_t n = (out.size() + kSectorBytes - 1) / kSectorBytes;
     states.assign(n, SectorState::NotRead);
-    const auto bytesTo = [&](std::size_t sector) { return std::min<std::uint64_t>(sector * kSectorBytes, out.size()); };
-    const auto mark = [&](std::size_t from, std::size_t to, SectorState state) {
-        std::fill(states.begin() + static_cast<std::ptrdiff_t>(from), states.begin() + static_cast<std::ptrdiff_t>(to),
-                  state);
-    };
     bool whole = wholeFirst;
     std::size_t k = 0;
     while (k < n && !stopped()) {
         const std::uint64_t sector = first + k;
-        if (const std::optional<std::uint64_t> until = deadUntil(sector)) {
+        if (const std::optional<std::uint64_t> until = dead_.endAt(sector)) {
             const std::size_t stop = static_cast<std::size_t>(std::min<std::uint64_t>(n, *until - first));
-            mark(k, stop, SectorState::Skipped);
+            std::fill(states.begin() + static_cast<std::ptrdiff_t>(k), states.begin() + static_cast<std::ptrdiff_t>(stop),
+                      SectorState::Skipped);
             if (failedUntil_ == sector) failedUntil_ = *until;
             k = stop;
             // Past a dead region the rest may read whole again.
             whole = true;
             continue;
         }
-        const std::size_t runEnd = static_cast<std::size_t>(std::min<std::uint64_t>(n, nextDeadStart(sector) - first));
+        const std::size_t runEnd =
+            static_cast<std::size_t>(std::min<std::uint64_t>(n, dead_.nextStart(sector, end_) - first));
         // A single sector goes straight to its attempts.
+        bool wholeFailed = false;
         if (whole && runEnd - k > 1) {
-            const std::span<std::uint8_t> run = out.subspan(bytesTo(k), bytesTo(runEnd) - bytesTo(k));
-            const Outcome outcome = attempt(sector, run, Attempts::One, false);
-            const std::size_t got = outcome.bytes == run.size() ? runEnd - k : outcome.bytes / kSectorBytes;
-            mark(k, k + got, SectorState::Read);
-            if (got != 0) failedUntil_.reset();
-            k += got;
-            if (k == runEnd) continue;
-            if (!outcome.failure) break;
+            const std::size_t start = k;
+            const Run run = readAsOne(first, out, states, k, runEnd, false);
+            if (run == Run::Read) continue;
+            if (run == Run::Ended) break;
+            wholeFailed = k == start;
         }
-        if (sweep(first, out, states, k) != Sweep::Skip) break;
-        whole = true;
+        const Sweep result = readPieces(first, out, states, k, runEnd, wholeFailed);
+        if (result == Sweep::Ended) break;
+        whole = result == Sweep::Skip;
     }
     for (std::size_t s = 0; s < n; ++s) {
         if (states[s] == SectorState::Read) continue;
-        std::fill(out.begin() + static_cast<std::ptrdiff_t>(bytesTo(s)),
-                  out.begin() + static_cast<std::ptrdiff_t>(bytesTo(s + 1)), std::uint8_t{0});
+        const std::uint64_t from = std::min<std::uint64_t>(s * kSectorBytes, out.size());
+        const std::uint64_t to = std::min<std::uint64_t>(from + kSectorBytes, out.size());
+        std::fill(out.begin() + static_cast<std::ptrdiff_t>(from), out.begin() + static_cast<std::ptrdiff_t>(to),
+                  std::uint8_t{0});
     }
 }
 
+SectorPass::Sweep SectorPass::readPieces(std::uint64_t first, std::span<std::uint8_t> out,
+                                         std::vector<SectorState>& states, std::size_t& k, std::size_t end,
+                                         bool wholeFailed) {
+    // A run no longer than a piece was that piece.
+    const bool pieces = !(wholeFailed && end - k <= kPieceSectors);
+    while (k < end) {
+        if (stopped()) return Sweep::Done;
+        const std::size_t pieceEnd = static_cast<std::size_t>(std::min<std::uint64_t>(end, k + kPieceSectors));
+        if (pieces && pieceEnd - k > 1) {
+            const Run run = readAsOne(first, out, states, k, pieceEnd, true);
+            if (run == Run::Read) continue;
+            if (run == Run::Ended) return Sweep::Ended;
+        }
+        const Sweep result = sweep(first, out, states, k, pieceEnd);
+        if (result != Sweep::Done) return result;
+    }
+    return Sweep::Done;
+}
+
 SectorPass::Sweep SectorPass::sweep(std::uint64_t first, std::span<std::uint8_t> out,
-                                    std::vector<SectorState>& states, std::size_t& k) {
-    for (; k < states.size(); ++k) {
+                                    std::vector<SectorState>& states, std::size_t& k, std::size_t end) {
+    for (; k < end; ++k) {
         if (stopped()) return Sweep::Done;
         const std::uint64_t sector = first + k;
-        if (deadUntil(sector)) return Sweep::Skip;
+        if (dead_.endAt(sector)) return Sweep::Skip;
         const std::uint64_t at = k * kSectorBytes;
         const std::span<std::uint8_t> bytes = out.subspan(at, std::min<std::uint64_t>(kSectorBytes, out.size() - at));
         const Outcome outcome = attempt(sector, bytes, Attempts::All, true);
@@ -98,10 +128,21 @@ SectorPass::Sweep SectorPass::sweep(std::uint64_t first, std::span<std::uint8_t>
         if (!outcome.failure) return Sweep::Ended;
         states[k] = SectorState::Failed;
         failed(sector, outcome.failure);
-        if (const std::optional<std::uint64_t> end = endOfDeadRegion(sector)) {
-            addDeadRegion(sector, *end);
-            failedUntil_ = *end;
-            if (progress_) progress_(*end);
+        // A sector too near the pass's end has nothing to skip, here or on the drive. Else
+        // the drive learns the region for every pass after this one, which makes the
+        // probes below free inside it; where it found the sectors after this one readable,
+        // the pass does not probe them again.
+        const bool room = sector < end_ && end_ - sector >= kDeadRow;
+        const bool deadOnDrive = room && (!outcome.measureDeadRegion || stopped() ||
+                                          outcome.measureDeadRegion([this] { return stopped(); }));
+        const std::optional<std::uint64_t> regionEnd =
+            deadOnDrive ? deadRegionEnd(sector, end_, [this](std::uint64_t s) { return probe(s); },
+                                        [this] { return stopped(); })
+                        : std::nullopt;
+        if (regionEnd) {
+            dead_.add(sector, *regionEnd);
+            failedUntil_ = *regionEnd;
+            if (progress_) progress_(*regionEnd);
             ++k;
             return Sweep::Skip;
         }
@@ -113,58 +154,6 @@ SectorPass::Sweep SectorPass::sweep(std::uint64_t first, std::span<std::uint8_t>
 void SectorPass::failed(std::uint64_t sector, const std::optional<ReadFailure>& failure) {
     if (failedUntil_ != sector) postIoError(currentReadPolicy().notifyWindow, *failure);
     failedUntil_ = sector + 1;
-}
-
-std::optional<std::uint64_t> SectorPass::endOfDeadRegion(std::uint64_t sector) const {
-    // Too near the end for a skip to save anything; or stopped.
-    if (sector >= end_ || end_ - sector < kDeadRow || stopped()) return std::nullopt;
-    for (std::uint64_t k = 1; k < kDeadRow; ++k) {
-        if (probe(sector + k)) return std::nullopt;
-    }
-    std::uint64_t bad = sector + kDeadRow - 1;
-    std::optional<std::uint64_t> good;
-    for (std::uint64_t step = 1; bad + 1 < end_ && !stopped();) {
-        step = std::min(step * 2, end_ - 1 - bad);
-        if (probe(bad + step)) {
-            good = bad + step;
-            break;
-        }
-        bad += step;
-    }
-    if (!good) return bad + 1;
-    while (*good - bad > 1) {
-        const std::uint64_t middle = bad + (*good - bad) / 2;
-        if (probe(middle)) {
-            good = middle;
-        } else {
-            bad = middle;
-        }
-    }
-    return good;
-}
-
-void SectorPass::addDeadRegion(std::uint64_t start, std::uint64_t end) {
-    // Probes may have run into regions found before (a pass that reads out of order):
-    // one region takes them in, so that a sector's region is the last that starts before it.
-    auto later = dead_.lower_bound(start);
-    while (later != dead_.end() && later->first < end) {
-        end = std::max(end, later->second);
-        later = dead_.erase(later);
-    }
-    dead_.emplace(start, end);
-}
-
-std::optional<std::uint64_t> SectorPass::deadUntil(std::uint64_t sector) const {
-    auto after = dead_.upper_bound(sector);
-    if (after == dead_.begin()) return std::nullopt;
-    const std::uint64_t end = std::prev(after)->second;
-    if (end <= sector) return std::nullopt;
-    return end;
-}
-
-std::uint64_t SectorPass::nextDeadStart(std::uint64_t sector) const {
-    const auto next = dead_.upper_bound(sector);
-    return next == dead_.end() ? end_ : next->first;
 }
 
 }  // namespace engine::disk

@@ -30,11 +30,15 @@ void fail(const ReadPolicy& policy, const ReadFailure& failure) {
 
 }  // namespace
 
-ReadScope::ReadScope(Attempts attempts) : attempts_(attempts), outer_(innermostScope) { innermostScope = this; }
+ReadScope::ReadScope(Attempts attempts, std::function<bool()> goOn)
+    : attempts_(attempts), goOn_(std::move(goOn)), outer_(innermostScope) {
+    innermostScope = this;
+}
 
 ReadScope::~ReadScope() {
     innermostScope = outer_;
     if (outer_ && failure_) outer_->fail(*failure_);
+    if (outer_ && measure_) outer_->offerDeadRegionMeasure(takeDeadRegionMeasure());
 }
 
 ReadScope* ReadScope::current() { return innermostScope; }
@@ -92,7 +96,8 @@ std::uint64_t readWithRetries(const SectorRun& run, const ReadPolicy& policy,
             continue;
         }
         fail(policy, {kIoErrorRead, result.error, static_cast<std::uint32_t>(attempt), run.position});
-        if (policy.pauseMilliseconds != 0 && !single) sleep(policy.pauseMilliseconds);
+        if (policy.pauseMilliseconds != 0) sleep(policy.pauseMilliseconds);
+        if (scope && scope->stopped()) break;
     }
     return 0;
 }

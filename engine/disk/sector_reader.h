@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "engine/records.h"
 #include "platform/raw_device.h"
@@ -34,9 +35,10 @@ ReadPolicy currentReadPolicy();
 // allocated for window 0, and the block is freed again when the post fails.
 void postIoError(HWND window, const IoErrorReport& report);
 
-// How many attempts a read inside a ReadScope makes: All, the settings' ReadRetries with
-// a pause after each failed one; One, a single attempt without a pause (none with
-// ReadRetries 0), which only tells whether the sectors read.
+// How many attempts a read inside a ReadScope makes: All, the settings' ReadRetries; One,
+// a single attempt (none with ReadRetries 0), which only tells whether the sectors read.
+// Every failed attempt of either is followed by the settings' RetryPause: a device that
+// needs a rest after an error fails the read that follows it too soon.
 enum class Attempts { All, One };
 
 struct ReadFailure {
@@ -50,10 +52,11 @@ struct ReadFailure {
 // drives and volumes, also under a file system's FileRead) make the scope's attempts,
 // and their failures are kept here instead of being posted one per attempt: the caller
 // reports a run of them once. The innermost scope of a thread applies; the failure it
-// kept passes on to the scope around it when it ends.
+// kept (and a measure offered) passes on to the scope around it when it ends.
 class ReadScope {
 public:
-    explicit ReadScope(Attempts attempts);
+    // `goOn`, when given, is asked between attempts: false ends the read's attempts.
+    explicit ReadScope(Attempts attempts, std::function<bool()> goOn = {});
     ~ReadScope();
     ReadScope(const ReadScope&) = delete;
     ReadScope& operator=(const ReadScope&) = delete;
@@ -61,13 +64,24 @@ public:
     // The thread's innermost scope, null outside any.
     static ReadScope* current();
     Attempts attempts() const { return attempts_; }
+    bool stopped() const { return goOn_ && !goOn_(); }
     void fail(const ReadFailure& failure) { failure_ = failure; }
     // The last failed attempt made in the scope, if any.
     const std::optional<ReadFailure>& failure() const { return failure_; }
 
+    // Measures and keeps, on the drive that offered it, the dead region that a sector
+    // which failed every attempt in this scope opens; the pass runs it once it has
+    // reported the failure, and it gives up when `stopped` says so. True when the sector
+    // opens a dead region; false when the sectors after it read.
+    using DeadRegionMeasure = std::function<bool(const std::function<bool()>& stopped)>;
+    void offerDeadRegionMeasure(DeadRegionMeasure measure) { measure_ = std::move(measure); }
+    DeadRegionMeasure takeDeadRegionMeasure() { return std::exchange(measure_, {}); }
+
 private:
     Attempts attempts_;
+    std::function<bool()> goOn_;
     std::optional<ReadFailure> failure_;
+    DeadRegionMeasure measure_;
     ReadScope* outer_;
 };
 

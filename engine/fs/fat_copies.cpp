@@ -88,7 +88,8 @@ void rescuePiece(const FatGeometry& geometry, engine::disk::SectorPass& pass, st
 
 }  // namespace
 
-FatCopies readFatCopies(const FatGeometry& geometry, const FatReadFunction& read) {
+FatCopies readFatCopies(const FatGeometry& geometry, const FatReadFunction& read,
+                        const std::function<bool()>& goOn) {
     FatCopies result;
     result.bytes.assign(geometry.fatBytesInUse(), 0);
     const std::uint64_t total = result.bytes.size();
@@ -111,7 +112,8 @@ FatCopies readFatCopies(const FatGeometry& geometry, const FatReadFunction& read
             return out.size();
         },
         total / kSectorBytes);
-    for (std::uint64_t at = 0; at < total; at += kPieceBytes) {
+    if (goOn) pass.setGoOn(goOn);
+    for (std::uint64_t at = 0; at < total && (!goOn || goOn()); at += kPieceBytes) {
         const std::uint64_t length = std::min(kPieceBytes, total - at);
         const std::span<std::uint8_t> piece(result.bytes.data() + at, length);
         const std::span<std::uint8_t> twin(second.data(), compare ? length : 0);

@@ -23,4 +23,6 @@ struct FatCopies {
 // thread's ReadScope; false when any could not be read.
 using FatReadFunction = std::function<bool(std::uint64_t offset, std::span<std::uint8_t> out)>;
 
-FatCopies readFatCopies(const FatGeometry& geometry, const FatReadFunction& read);
+// `goOn`, when given, is asked between reads: false leaves the rest of the FAT free.
+FatCopies readFatCopies(const FatGeometry& geometry, const FatReadFunction& read,
+                        const std::function<bool()>& goOn = {});

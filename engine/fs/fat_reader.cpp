@@ -66,6 +66,7 @@ int CFAT::Initialize() {
         try {
             // One pass for every folder: a dead region met in one is skipped in the others.
             engine::disk::SectorPass folders = driveSectorPass(*drive_);
+            if (goOn_) folders.setGoOn(goOn_);
             const FatDirectoryTable::ReadFunction read = [&folders](std::uint64_t offset,
                                                                     std::span<std::uint8_t> out) {
                 return readSectorsSalvaging(folders, offset, out);
@@ -87,7 +88,7 @@ void CFAT::loadFat() {
     const FatReadFunction read = [this](std::uint64_t offset, std::span<std::uint8_t> out) {
         return readDriveBytes(*drive_, offset, out) == out.size();
     };
-    FatCopies copies = readFatCopies(*geometry_, read);
+    FatCopies copies = readFatCopies(*geometry_, read, goOn_);
     if (copies.copiesDiffer) {
         Log(kLogWarning, "CFAT.Initialize: FAT1 and FAT2 not equal! (FAT1 or FAT2 corruppted)");
     }

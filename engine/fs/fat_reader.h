@@ -5,6 +5,7 @@
 // deleted folders included, and FileRead returns a found file's data.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,9 @@ public:
     ~CFAT();
     CFAT(const CFAT&) = delete;
     CFAT& operator=(const CFAT&) = delete;
+
+    // Asked between the open's reads of the FAT and the folders: false stops them.
+    void setGoOn(std::function<bool()> goOn) { goOn_ = std::move(goOn); }
 
     // Returns the number of counted entries (files and folders that are not read-only,
     // hidden, system or labels); 0 when the volume cannot be read or counts none.
@@ -53,6 +57,7 @@ private:
     std::uint8_t overwriteEstimate(std::uint32_t first, std::uint64_t size) const;
 
     CDrive* drive_;
+    std::function<bool()> goOn_;
     std::optional<FatGeometry> geometry_;
     FatTable fat_;
     FatDirectoryTable table_;

@@ -14,6 +14,20 @@
 
 using namespace ntfs;
 
+namespace {
+
+// Bytes of $Bitmap read at once.
+constexpr std::uint64_t kBitmapPiece = 1024 * 1024;
+
+// Sectors from `first` into `out` through `pass`; true when every one was read.
+bool readWhole(engine::disk::SectorPass& pass, std::uint64_t first, std::span<std::uint8_t> out) {
+    const std::vector<engine::disk::SectorState> states = pass.readRun(first, out);
+    return std::all_of(states.begin(), states.end(),
+                       [](engine::disk::SectorState state) { return state == engine::disk::SectorState::Read; });
+}
+
+}  // namespace
+
 CNTFS::CNTFS(CDrive* drive) : drive_(drive) { resetFoundFileOnConstruction(record_); }
 
 CNTFS::~CNTFS() {
@@ -23,6 +37,7 @@ CNTFS::~CNTFS() {
 int CNTFS::Initialize() {
     try {
         if (!drive_) return 0;
+        const StopWatch watch(stoppable_);
         std::array<std::uint8_t, CDrive::kSectorSize> boot{};
         if (!drive_->ReadBootSector(boot)) {
             Log(kLogError, "CNTFS.Initialize: Can't read boot sector");
@@ -42,7 +57,24 @@ int CNTFS::Initialize() {
         info->SectorsPerCluster = geometry_.sectorsPerCluster();
         info->BytesPerSector = CDrive::kSectorSize;
         info->TotalClusters = geometry_.totalClusters;
-        if (!Load_MFT()) {
+        pass_ = std::make_unique<engine::disk::SectorPass>(
+            [drive = drive_](std::uint64_t first, std::span<std::uint8_t> out, engine::disk::Attempts) {
+                return drive->ReadSectors(first, out.size() / CDrive::kSectorSize, out.data());
+            },
+            geometry_.totalClusters * geometry_.sectorsPerCluster());
+        pass_->setGoOn([this] { return !stoppable_ || !Stopped(); });
+        const bool loaded = Load_MFT();
+        if (loaded && LoadClustersBitmap()) clusterUse_.emplace(drive_->clusterMap());
+        if (Stopped()) {
+            // Nothing half loaded stays for the enumeration, the paths or the reads.
+            Log(kLogError, "CNTFS.Initialize: stopped");
+            mftFile_.reset();
+            clusterUse_.reset();
+            totalMftRecords_ = 0;
+            window_ = {};
+            return 0;
+        }
+        if (!loaded) {
             Log(kLogError, "Load MFT failed.");
             return 0;
         }
@@ -50,7 +82,6 @@ int CNTFS::Initialize() {
         pathFile_ = std::make_unique<CNTFile>(*this);
         folders_ = std::make_unique<FolderPaths>(
             DriveRoot(), [this](std::uint64_t number) { return ReadFolder(number); });
-        if (LoadClustersBitmap()) clusterUse_.emplace(drive_->clusterMap());
         return static_cast<int>(static_cast<std::uint32_t>(totalMftRecords_));
     } catch (...) {
         Log(kLogError, "CNTFS.Initialize except");
@@ -84,7 +115,7 @@ bool CNTFS::Load_MFT() {
     std::array<std::uint8_t, kMaxRecordSize> first{};
     const std::uint64_t sector = geometry_.mftCluster * geometry_.sectorsPerCluster();
     auto readFirst = [&](std::uint32_t bytes) {
-        return drive_->ReadSectors(sector, bytes / CDrive::kSectorSize, first.data()) >= bytes;
+        return readWhole(*pass_, sector, {first.data(), bytes});
     };
     if (!readFirst(recordSize_) || !isFileRecord(first)) return false;
     // Record 0 knows its own size; the boot sector's value stands when it is not sane.
@@ -99,7 +130,11 @@ bool CNTFS::Load_MFT() {
         mftFile_.reset();
         return false;
     }
-    if (mftFile_->HasAttribute(kAttrAttributeList)) mftFile_->MergeAttributeList(0);
+    if (mftFile_->HasAttribute(kAttrAttributeList)) {
+        mftFile_->MergeAttributeList(0, [this](std::uint64_t extent, std::uint64_t base, std::uint8_t* buffer) {
+            return ReadListedExtension(extent, base, buffer);
+        });
+    }
     if (!mftFile_->HasData() || mftFile_->Runs().empty()) {
         mftFile_.reset();
         return false;
@@ -137,10 +172,7 @@ int CNTFS::CompareMFTMirr() {
     if (records == 0 || geometry_.mftMirrorCluster >= geometry_.totalClusters) return 0;
     std::vector<std::uint8_t> mirror(records * recordSize_);
     const std::uint64_t sector = geometry_.mftMirrorCluster * geometry_.sectorsPerCluster();
-    if (drive_->ReadSectors(sector, mirror.size() / CDrive::kSectorSize, mirror.data()) <
-        mirror.size()) {
-        return 0;
-    }
+    if (!readWhole(*pass_, sector, mirror)) return 0;
     for (std::uint64_t number = 0; number < records; ++number) {
         const std::uint8_t* own = WindowRecord(number);
         if (!own || std::memcmp(own, mirror.data() + number * recordSize_, recordSize_) != 0) {
@@ -153,7 +185,7 @@ int CNTFS::CompareMFTMirr() {
 bool CNTFS::LoadClustersBitmap() {
     Log(kLogStatus, "Load Clusters Bitmap begin");
     CNTFile bitmap(*this);
-    if (!GetFileRec(kBitmapRecord, bitmap.RecordBuffer()) || !bitmap.ParseRecord()) return false;
+    if (!ReadRecordSalvaging(kBitmapRecord, bitmap.RecordBuffer()) || !bitmap.ParseRecord()) return false;
     // One bit per cluster of the drive, and only the bits stored on disk: the search
     // takes clusters past the map as free, as a zeroed map would have them. A longer
     // $Bitmap only holds padding, or lies.
@@ -161,7 +193,19 @@ bool CNTFS::LoadClustersBitmap() {
                                          (geometry_.totalClusters + 7) / 8}) * 8;
     CBitArray& map = drive_->clusterMap();
     if (bits == 0 || !map.Init(bits, false)) return false;
-    bitmap.GetData(0, map.sizeInBytes(), map.GetData());
+    if (bitmap.Runs().empty()) {
+        bitmap.GetData(0, map.sizeInBytes(), map.GetData());
+    } else {
+        // Through the pass, a piece at a time; what cannot be read stays clear.
+        const StreamPlace place{bitmap.Runs(), bitmap.InitializedSize(), geometry_.sectorsPerCluster()};
+        std::vector<std::uint8_t> piece;
+        for (std::uint64_t at = 0; at < map.sizeInBytes() && !Stopped(); at += kBitmapPiece) {
+            const std::uint64_t bytes = std::min<std::uint64_t>(kBitmapPiece, map.sizeInBytes() - at);
+            piece.assign((bytes + CDrive::kSectorSize - 1) / CDrive::kSectorSize * CDrive::kSectorSize, 0);
+            readStreamSalvaging(*pass_, place, at, piece);
+            std::memcpy(map.GetData() + at, piece.data(), bytes);
+        }
+    }
     Log(kLogStatus, "Load Clusters Bitmap complete");
     return true;
 }

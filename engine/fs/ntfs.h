@@ -6,22 +6,29 @@
 // or cannot be read as damaged), single records are looked up, folder paths are built
 // from the file-name parents, and file data is read.
 //
-// The enumeration, FileGetInfo and FileGetPath run on one thread at a time and share the
-// enumeration's scratch state; FileRead may run on other threads meanwhile and touches
-// only its own buffers and the lock-guarded cache of recently read records.
+// The open, the enumeration, FileGetInfo and FileGetPath read $MFT and $Bitmap through
+// one sector pass (engine/disk/sector_pass.h), so that a dead region of a failing disk
+// costs a handful of reads once, however many records it holds; its records are listed as
+// damaged. They run on one thread at a time and share the enumeration's scratch state;
+// FileRead may run on other threads meanwhile and touches only its own buffers and the
+// lock-guarded cache of recently read records.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "engine/disk/cluster_use.h"
 #include "engine/disk/drive.h"
+#include "engine/disk/sector_pass.h"
 #include "engine/fs/ntfs_boot.h"
 #include "engine/fs/ntfs_file.h"
 #include "engine/fs/ntfs_folders.h"
+#include "engine/fs/ntfs_stream.h"
 #include "engine/records.h"
 
 class CNTFS final : public ntfs::RecordSource {
@@ -31,12 +38,18 @@ public:
     CNTFS(const CNTFS&) = delete;
     CNTFS& operator=(const CNTFS&) = delete;
 
+    // Asked between reads of the open and of the enumeration: false stops them. A stopped
+    // Initialize returns 0; a stopped FileGetNext returns null and goes on from the same
+    // record when called again.
+    void setGoOn(std::function<bool()> goOn) { goOn_ = std::move(goOn); }
+
     // Returns the low 32 bits of TotalMFTRecords, 0 when the volume cannot be read.
     int Initialize();
 
     // The next record of the enumeration, null at the end. Extension records are part
-    // of their base record, and records with neither a file name nor data (reserved or
-    // never used) hold no file: both are skipped, though TotalMFTRecords counts them.
+    // of their base record, and records without a file name (reserved, never used, or
+    // a stream left without its file) hold no file: both are skipped, though
+    // TotalMFTRecords counts them. Records that cannot be read are listed as damaged.
     FoundFileRecord* FileGetNext();
     // Fills `info` (fill reset first) from record `number`; its name lives until the
     // next FileGetInfo.
@@ -82,25 +95,43 @@ private:
         std::shared_ptr<const CNTFile> file;
     };
 
+    // Lets a stop end the reader's reads while it lives.
+    class StopWatch {
+    public:
+        explicit StopWatch(bool& stoppable) : stoppable_(stoppable) { stoppable_ = true; }
+        ~StopWatch() { stoppable_ = false; }
+        StopWatch(const StopWatch&) = delete;
+        StopWatch& operator=(const StopWatch&) = delete;
+
+    private:
+        bool& stoppable_;
+    };
+
+    bool Stopped() const { return goOn_ && !goOn_(); }
     bool ClampToDrive();
     bool Load_MFT();
     void CheckMFT() const;
     bool LoadClustersBitmap();
+    ntfs::StreamPlace MftPlace() const;
     // Bytes of $MFT's data (offset and length in whole sectors) along its runs.
     bool ReadMft(std::uint64_t offset, std::uint64_t length, std::uint8_t* out) const;
+    // The same through the pass: one flag per sector, true when it was read.
+    std::vector<bool> ReadMftSalvaging(std::uint64_t offset, std::span<std::uint8_t> out);
+    // Record `number` into `buffer` through the pass.
+    bool ReadRecordSalvaging(std::uint64_t number, std::uint8_t* buffer);
     void CheckRecordNumber(std::uint64_t number, const std::uint8_t* record) const;
     // Record `number` as stored, from the enumeration's window (which moves to it), null
     // when it cannot be read.
     const std::uint8_t* WindowRecord(std::uint64_t number);
     // Record `number` into `buffer`, from the window when it holds it.
-    bool ReadListedRecord(std::uint64_t number, std::uint8_t* buffer) const;
+    bool ReadListedRecord(std::uint64_t number, std::uint8_t* buffer);
     // Record `number` into `buffer` when it is an extension record of `base`; one in the
     // window is looked at where it lies and copied only when it is one.
-    bool ReadListedExtension(std::uint64_t number, std::uint64_t base, std::uint8_t* buffer) const;
+    bool ReadListedExtension(std::uint64_t number, std::uint64_t base, std::uint8_t* buffer);
     std::optional<PathEntry> DescribeForPath(std::uint64_t number);
     std::optional<ntfs::FolderRecord> ReadFolder(std::uint64_t number);
     void FillFromRecord(std::uint64_t number, const std::uint8_t* raw, CNTFile& file,
-                        FoundFileRecord& record, std::u16string& nameStorage) const;
+                        FoundFileRecord& record, std::u16string& nameStorage);
     // The percent of a deleted file's clusters that $Bitmap now gives to live files.
     std::uint8_t OverwriteEstimate(const CNTFile& file) const;
     std::u16string DriveRoot() const;
@@ -108,6 +139,11 @@ private:
     std::shared_ptr<const CNTFile> ParsedForRead(const FoundFileRecord& record) const;
 
     CDrive* drive_;
+    std::function<bool()> goOn_;
+    // Set while the open or FileGetNext runs: only they stop, so that a stop never leaves
+    // a path or a looked-up record short of what the disk holds.
+    bool stoppable_ = false;
+    std::unique_ptr<engine::disk::SectorPass> pass_;
     ntfs::Geometry geometry_;
     std::uint32_t recordSize_ = 1024;
     std::unique_ptr<CNTFile> mftFile_;

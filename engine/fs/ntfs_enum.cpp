@@ -8,7 +8,7 @@
 using namespace ntfs;
 
 void CNTFS::FillFromRecord(std::uint64_t number, const std::uint8_t* raw, CNTFile& file,
-                           FoundFileRecord& record, std::u16string& nameStorage) const {
+                           FoundFileRecord& record, std::u16string& nameStorage) {
     Bytes header(raw, recordSize_);
     if (!isFileRecord(header)) {
         record.Flags |= kFileDamaged;  // never used, or overwritten
@@ -50,13 +50,21 @@ FoundFileRecord* CNTFS::FileGetNext() {
         Log(kLogWarning, "FileGetNext: Requested file record > TotalMFTRecords");
         return nullptr;
     }
+    const StopWatch watch(stoppable_);
     try {
         // Extension records hold attributes of their base record, not files; records
-        // without a name or data (reserved or never used) hold none either.
-        while (currentFileCount_ < totalMftRecords_) {
+        // without a file name (reserved, never used, a stream without its file) hold
+        // none either.
+        while (currentFileCount_ < totalMftRecords_ && !Stopped()) {
             resetFoundFileForFill(record_);
-            std::uint64_t number = currentFileCount_++;
+            const std::uint64_t number = currentFileCount_;
             const std::uint8_t* raw = WindowRecord(number);
+            if (Stopped()) {
+                // The window's records after the stop were not tried: read them again.
+                window_.count = 0;
+                break;
+            }
+            ++currentFileCount_;
             if (!raw) {
                 Log(kLogError, "FileGetNext: Can't read file record %d", static_cast<int>(number));
                 record_.Flags |= kFileDamaged;
@@ -67,7 +75,12 @@ FoundFileRecord* CNTFS::FileGetNext() {
             if (isFileRecord(header) && baseRecordOf(header) != 0) continue;
             FillFromRecord(number, raw, *sharedFile_, record_, recordName_);
             if (record_.Flags & kFileDamaged) return &record_;
-            if (!sharedFile_->HasData() && !sharedFile_->HasAttribute(kAttrFileName)) continue;
+            if (!sharedFile_->HasAttribute(kAttrFileName)) continue;
+            if (Stopped()) {
+                // An extension record the stop left unread: the record is listed whole later.
+                currentFileCount_ = number;
+                break;
+            }
             if (!sharedFile_->Runs().empty()) {
                 const DataRun& first = sharedFile_->Runs().front();
                 record_.FirstCluster = first.sparse ? 0 : first.clusterBegin;
@@ -75,6 +88,7 @@ FoundFileRecord* CNTFS::FileGetNext() {
             }
             return &record_;
         }
+        if (Stopped()) Log(kLogStatus, "FileGetNext: stopped at record %I64d", currentFileCount_);
         return nullptr;
     } catch (...) {
         Log(kLogError, "except in FileGetNext");
@@ -87,7 +101,7 @@ FoundFileRecord* CNTFS::FileGetInfo(std::uint64_t number, FoundFileRecord& info)
     try {
         if (number > totalMftRecords_) Log(kLogStatus, "CurrentFileCount > TotalMFTRecords");
         std::vector<std::uint8_t> raw(recordSize_);
-        if (!GetFileRec(number, raw.data())) {
+        if (!ReadRecordSalvaging(number, raw.data())) {
             Log(kLogError, "Can't read file record %d", static_cast<int>(number));
             info.Flags |= kFileDamaged;
             return &info;

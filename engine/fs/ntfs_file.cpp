@@ -110,12 +110,15 @@ bool CNTFile::HasAttribute(std::uint32_t type) const {
 }
 
 void CNTFile::MergeAttributeList(std::uint64_t number) {
+    MergeAttributeList(number, [this](std::uint64_t extent, std::uint64_t base, std::uint8_t* buffer) {
+        return owner_.GetFileRec(extent, buffer) && isExtensionOf(Bytes(buffer, record_.size()), base);
+    });
+}
+
+void CNTFile::MergeAttributeList(std::uint64_t number, const ExtensionReader& read) {
     try {
         // Each extension record is read once, and only one that names this record as
         // its base adds runs; all of them are merged in one pass at the end.
-        const ExtensionReader read = [this](std::uint64_t extent, std::uint64_t base, std::uint8_t* buffer) {
-            return owner_.GetFileRec(extent, buffer) && isExtensionOf(Bytes(buffer, record_.size()), base);
-        };
         std::unordered_set<std::uint64_t> visited{number};
         std::optional<CNTFile> scratch;
         RunList extents;

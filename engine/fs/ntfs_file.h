@@ -65,8 +65,9 @@ public:
 
     bool HasAttribute(std::uint32_t type) const;
     // Adds the $DATA runs that a resident attribute list places in extension records of
-    // this record, record `number` of the MFT.
+    // this record, record `number` of the MFT, read through the owner or `read`.
     void MergeAttributeList(std::uint64_t number);
+    void MergeAttributeList(std::uint64_t number, const ntfs::ExtensionReader& read);
     // Adds only the extent that starts the data, which gives its size and first cluster,
     // when the list places it in an extension record: one record read through `read`
     // at most.

@@ -1,6 +1,6 @@
 // Reading $MFT: single records in their own sectors, and the enumeration's records a
-// window at a time along the runs, so that a volume is listed in few large reads and a
-// bad sector costs only the records it holds.
+// window at a time along the runs through the reader's sector pass, so that a volume is
+// listed in few large reads and a bad sector costs only the records it holds.
 
 #include <algorithm>
 #include <cstring>
@@ -9,6 +9,7 @@
 #include "engine/log.h"
 #include "engine/fs/ntfs.h"
 #include "engine/fs/ntfs_record.h"
+#include "engine/fs/ntfs_stream.h"
 
 using namespace ntfs;
 
@@ -29,36 +30,35 @@ bool CNTFS::ReadClusters(std::uint64_t lcn, std::uint32_t from, std::uint32_t to
            count * kSector;
 }
 
+ntfs::StreamPlace CNTFS::MftPlace() const {
+    return {mftFile_->Runs(), mftFile_->InitializedSize(), geometry_.sectorsPerCluster()};
+}
+
 bool CNTFS::ReadMft(std::uint64_t offset, std::uint64_t length, std::uint8_t* out) const {
     if (!mftFile_ || offset > mftFile_->DataSize() || mftFile_->DataSize() - offset < length) {
         return false;
     }
-    const std::uint64_t clusterSize = geometry_.bytesPerCluster;
-    const std::uint64_t initialized = mftFile_->InitializedSize();
-    while (length > 0) {
-        const std::uint64_t vcn = offset / clusterSize;
-        const std::uint64_t inCluster = offset % clusterSize;
-        const DataRun* run = findRun(mftFile_->Runs(), vcn);
-        if (!run) return false;
-        // The rest of this run, as far as wanted.
-        const std::uint64_t clustersLeft = run->vcnEnd - vcn + 1;
-        const std::uint64_t span = clustersLeft > length / clusterSize + 1
-                                       ? length
-                                       : std::min(length, clustersLeft * clusterSize - inCluster);
-        const std::uint64_t stored =
-            offset < initialized ? std::min(span, initialized - offset) : 0;
-        if (!run->sparse && stored > 0) {
-            const std::uint64_t lcn = run->clusterBegin + (vcn - run->vcnStart);
-            const std::uint64_t sector = lcn * geometry_.sectorsPerCluster() + inCluster / kSector;
-            const std::uint64_t sectors = (stored + kSector - 1) / kSector;
-            if (drive_->ReadSectors(sector, sectors, out) < stored) return false;
-        }
-        if (run->sparse) std::memset(out, 0, span);
-        else std::memset(out + stored, 0, span - stored);
-        offset += span;
-        out += span;
-        length -= span;
+    return forEachStreamPiece(MftPlace(), offset, length, [&](const StreamPiece& piece) {
+        std::uint8_t* to = out + piece.at;
+        const std::uint64_t sectors = (piece.stored + kSector - 1) / kSector;
+        if (sectors > 0 && drive_->ReadSectors(piece.sector, sectors, to) < piece.stored) return false;
+        std::memset(to + piece.stored, 0, piece.length - piece.stored);
+        return true;
+    });
+}
+
+std::vector<bool> CNTFS::ReadMftSalvaging(std::uint64_t offset, std::span<std::uint8_t> out) {
+    if (!mftFile_ || !pass_ || offset > mftFile_->DataSize() || mftFile_->DataSize() - offset < out.size()) {
+        return std::vector<bool>(out.size() / kSector, false);
     }
+    return readStreamSalvaging(*pass_, MftPlace(), offset, out);
+}
+
+bool CNTFS::ReadRecordSalvaging(std::uint64_t number, std::uint8_t* buffer) {
+    if (number >= ~std::uint64_t{0} / recordSize_) return false;
+    const std::vector<bool> read = ReadMftSalvaging(number * recordSize_, {buffer, recordSize_});
+    if (std::find(read.begin(), read.end(), false) != read.end()) return false;
+    CheckRecordNumber(number, buffer);
     return true;
 }
 
@@ -93,30 +93,31 @@ const std::uint8_t* CNTFS::WindowRecord(std::uint64_t number) {
         w.first = number - number % perWindow;
         w.count = std::min(perWindow, totalMftRecords_ - w.first);
         w.bytes.resize(w.count * recordSize_);
-        w.readable.assign(w.count, true);
-        if (!ReadMft(w.first * recordSize_, w.bytes.size(), w.bytes.data())) {
-            // Record by record, so that a bad sector costs only the records it holds.
-            for (std::uint64_t i = 0; i < w.count; ++i) {
-                w.readable[i] = ReadMft((w.first + i) * recordSize_, recordSize_,
-                                        w.bytes.data() + i * recordSize_);
-            }
+        // A bad sector costs only the records it holds, a dead region a handful of reads.
+        const std::vector<bool> read = ReadMftSalvaging(w.first * recordSize_, w.bytes);
+        const std::uint64_t perRecord = recordSize_ / kSector;
+        w.readable.resize(w.count);
+        for (std::uint64_t i = 0; i < w.count; ++i) {
+            const auto sectors = read.begin() + static_cast<std::ptrdiff_t>(i * perRecord);
+            w.readable[i] = std::find(sectors, sectors + static_cast<std::ptrdiff_t>(perRecord), false) ==
+                            sectors + static_cast<std::ptrdiff_t>(perRecord);
         }
     }
     const std::uint64_t index = number - w.first;
     return w.readable[index] ? w.bytes.data() + index * recordSize_ : nullptr;
 }
 
-bool CNTFS::ReadListedRecord(std::uint64_t number, std::uint8_t* buffer) const {
+bool CNTFS::ReadListedRecord(std::uint64_t number, std::uint8_t* buffer) {
     const RecordWindow& w = window_;
     if (number >= w.first && number - w.first < w.count) {
         if (!w.readable[number - w.first]) return false;
         std::memcpy(buffer, w.bytes.data() + (number - w.first) * recordSize_, recordSize_);
         return true;
     }
-    return GetFileRec(number, buffer) != 0;
+    return ReadRecordSalvaging(number, buffer);
 }
 
-bool CNTFS::ReadListedExtension(std::uint64_t number, std::uint64_t base, std::uint8_t* buffer) const {
+bool CNTFS::ReadListedExtension(std::uint64_t number, std::uint64_t base, std::uint8_t* buffer) {
     const RecordWindow& w = window_;
     if (number >= w.first && number - w.first < w.count) {
         if (!w.readable[number - w.first]) return false;
@@ -125,5 +126,5 @@ bool CNTFS::ReadListedExtension(std::uint64_t number, std::uint64_t base, std::u
         std::memcpy(buffer, stored, recordSize_);
         return true;
     }
-    return GetFileRec(number, buffer) != 0 && isExtensionOf(Bytes(buffer, recordSize_), base);
+    return ReadRecordSalvaging(number, buffer) && isExtensionOf(Bytes(buffer, recordSize_), base);
 }

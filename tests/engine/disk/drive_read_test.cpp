@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -285,9 +286,61 @@ TEST(DriveRead, ReopeningRacesNoReadOfAnotherThread) {
     EXPECT_EQ(bad.load(), 0);
 }
 
+// A device that needs a rest after an error: a read started within 50 ms of a failed one
+// fails too. Its clock moves only with the drive's pauses.
+struct RestingDevice final : platform::RawDevice {
+    struct Clock {
+        std::uint64_t now = 0;
+        std::optional<std::uint64_t> lastFailure;
+    };
+    RestingDevice(std::unique_ptr<platform::RawDevice> inner, std::shared_ptr<Clock> clock)
+        : inner(std::move(inner)), clock(std::move(clock)) {}
+
+    platform::IoResult readAt(std::uint64_t offset, void* buffer, std::size_t bytes) override {
+        const bool resting = clock->lastFailure && clock->now - *clock->lastFailure < 50;
+        const platform::IoResult result = resting ? platform::IoResult{0, EIO} : inner->readAt(offset, buffer, bytes);
+        if (!result.ok()) clock->lastFailure = clock->now;
+        return result;
+    }
+    std::optional<std::uint64_t> byteSize() const override { return inner->byteSize(); }
+    std::uint32_t logicalSectorSize() const override { return 512; }
+    platform::DeviceGeometry geometry() const override { return inner->geometry(); }
+    std::optional<platform::PartitionExtent> partition() const override { return std::nullopt; }
+    std::optional<dev_t> deviceNumber() const override { return std::nullopt; }
+    std::unique_ptr<platform::RawDevice> duplicate() const override {
+        return std::make_unique<RestingDevice>(inner->duplicate(), clock);
+    }
+
+    std::unique_ptr<platform::RawDevice> inner;
+    std::shared_ptr<Clock> clock;
+};
+
+void makeRest(FaultyDrive& f) {
+    auto clock = std::make_shared<RestingDevice::Clock>();
+    f.drive.SetDeviceOpener([clock, inner = platform::faultyOpener(f.plan, platform::memoryOpener(f.image))](
+                                const std::string& path, platform::OpenMode mode) {
+        platform::OpenResult opened = inner(path, mode);
+        if (opened.device) opened.device = std::make_unique<RestingDevice>(std::move(opened.device), clock);
+        return opened;
+    });
+    f.drive.SetSleeper([clock, &f](std::uint32_t milliseconds) {
+        f.pauses.pauses.push_back(milliseconds);
+        clock->now += milliseconds;
+    });
+}
+
+engine::disk::SectorPass drivePass(FaultyDrive& f, std::uint64_t end) {
+    return engine::disk::SectorPass(
+        [&f](std::uint64_t first, std::span<std::uint8_t> out, engine::disk::Attempts) {
+            return f.drive.ReadSectors(first, out.size() / 512, out.data());
+        },
+        end);
+}
+
 // The rule of every sector-by-sector pass, over a drive read in two pieces: a failing run
-// is read whole once, a bad sector gets every attempt and pause, a dead region a handful
-// of reads (also in the next piece), and each run of failures one report.
+// is read whole once, then in pieces, a bad sector gets every attempt, every failed read a
+// pause, a dead region a handful of reads (also in the next piece), and each run of
+// failures one report.
 TEST(SectorPass, BadSectorsCostTheirAttemptsAndADeadRegionAHandfulOfReads) {
     using engine::disk::SectorState;
     constexpr std::uint64_t kPiece = 4096, kPassSectors = 2 * kPiece;
@@ -295,25 +348,27 @@ TEST(SectorPass, BadSectorsCostTheirAttemptsAndADeadRegionAHandfulOfReads) {
         const char* name;
         std::int32_t retries;
         std::uint64_t badFrom, badTo;
-        std::size_t failedReads, pauses, reports;  // failed reads: at most, when a dead region is probed
+        std::size_t failedReads;  // at most, when a dead region is probed
+        std::size_t reads;        // at most: the sectors of a failed run are read in pieces
+        std::size_t reports;
+        bool needsRest = false;
     } cases[] = {
-        {"one bad sector", 4, 100, 101, 1 + 4, 4, 1},
+        // The run, the piece around it, then the sector's own attempts.
+        {"one bad sector", 4, 100, 101, 1 + 1 + 4, 300, 1},
         // The second gets one look ahead of the first, then its own attempts.
-        {"two in a row", 4, 100, 102, 1 + 4 + 1 + 4, 8, 1},
-        {"dead region across the pieces", 4, 3000, 6000, 30, 4, 1},
+        {"two in a row", 4, 100, 102, 1 + 1 + 4 + 1 + 4, 300, 1},
+        {"two in a row on a reader that needs a rest", 10, 100, 102, 1 + 1 + 10 + 1 + 10, 300, 1, true},
+        {"dead region across the pieces", 4, 3000, 6000, 30, 300, 1},
         {"no attempts", 0, 3000, 6000, 0, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ReportWindow window;
-        ScopedSettings settings(c.retries, 20, window.handle());
+        ScopedSettings settings(c.retries, c.needsRest ? 100 : 20, window.handle());
         FaultyDrive f(0, kDriveImage, kPassSectors);
+        if (c.needsRest) makeRest(f);
         f.plan->failReads(c.badFrom * 512, c.badTo * 512, EIO, -1);
-        engine::disk::SectorPass pass(
-            [&](std::uint64_t first, std::span<std::uint8_t> out, engine::disk::Attempts) {
-                return f.drive.ReadSectors(first, out.size() / 512, out.data());
-            },
-            kPassSectors);
+        engine::disk::SectorPass pass = drivePass(f, kPassSectors);
         std::vector<std::uint8_t> buffer(kPassSectors * 512, 0xCC);
         std::vector<SectorState> states;
         for (std::uint64_t first = 0; first < kPassSectors; first += kPiece) {
@@ -321,7 +376,9 @@ TEST(SectorPass, BadSectorsCostTheirAttemptsAndADeadRegionAHandfulOfReads) {
             states.insert(states.end(), piece.begin(), piece.end());
         }
         EXPECT_LE(f.plan->failedReads(), c.failedReads);
-        EXPECT_EQ(f.pauses.pauses.size(), c.pauses);
+        EXPECT_LE(f.plan->reads().size(), c.reads);
+        // Every failed read pauses; a read that only the rest failed is one too.
+        EXPECT_EQ(f.pauses.pauses.size(), c.needsRest ? c.failedReads : f.plan->failedReads());
         ASSERT_EQ(window.reports().size(), c.reports);
         if (c.reports) {
             EXPECT_EQ(+window.reports()[0].Position, c.badFrom * 512);
@@ -332,9 +389,85 @@ TEST(SectorPass, BadSectorsCostTheirAttemptsAndADeadRegionAHandfulOfReads) {
             ASSERT_EQ(states[s] == SectorState::Read, c.retries != 0 && !bad) << s;
             ASSERT_EQ(sectorNumberAt(&buffer[s * 512]), states[s] == SectorState::Read ? s : 0) << s;
         }
-        if (c.retries == 0) {
-            EXPECT_TRUE(f.plan->reads().empty());
-        }
+    }
+}
+
+// A stop raised while a dead region is skipped, or while the pass narrows back to its end,
+// ends the pass after at most one more read.
+TEST(SectorPass, AStopEndsTheSkipAndTheNarrowingAtOnce) {
+    constexpr std::uint64_t kPassSectors = 8192, kBadFrom = 3000, kBadTo = 6000;
+    const struct {
+        const char* name;
+        std::uint64_t stopAt;  // the stop comes with the first read at or past this sector
+    } cases[] = {
+        {"skipping", kBadFrom + 100},
+        {"narrowing", kBadTo},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedSettings settings(4, 0, 0);
+        FaultyDrive f(0, kDriveImage, kPassSectors);
+        f.plan->failReads(kBadFrom * 512, kBadTo * 512, EIO, -1);
+        std::optional<std::size_t> readsAtStop;
+        engine::disk::SectorPass pass = drivePass(f, kPassSectors);
+        pass.setGoOn([&] {
+            const auto reads = f.plan->reads();
+            if (!readsAtStop && !reads.empty() && reads.back().offset >= c.stopAt * 512 && reads.back().bytes == 512) {
+                readsAtStop = reads.size();
+            }
+            return !readsAtStop;
+        });
+        std::vector<std::uint8_t> buffer(kPassSectors * 512);
+        const auto states = pass.readRun(0, buffer);
+        ASSERT_TRUE(readsAtStop);
+        EXPECT_LE(f.plan->reads().size(), *readsAtStop + 1);
+        EXPECT_EQ(states.back(), engine::disk::SectorState::NotRead);
+    }
+}
+
+// What one pass found dead on a drive, the next pass over it reads at no cost, until the
+// drive is initialised again; a read outside any pass still tries the device.
+TEST(SectorPass, ADeadRegionFoundByOnePassCostsTheNextNothing) {
+    using engine::disk::SectorState;
+    constexpr std::uint64_t kDriveSectors = 8192, kBadFrom = 2100, kBadTo = 3900;
+    for (const std::uint64_t base : {0u, 4096u}) {
+        SCOPED_TRACE(base);
+        ScopedSettings settings(10, 0, 0);
+        FaultyDrive f(base, kDriveImage, kDriveSectors);
+        f.plan->failReads(kBadFrom * 512 + base, kBadTo * 512 + base, EIO, -1);
+        const auto recover = [&](std::uint64_t first, std::uint64_t count) {
+            // One pass per file, as a recovery run makes them.
+            engine::disk::SectorPass pass(
+                [&f, first](std::uint64_t sector, std::span<std::uint8_t> out, engine::disk::Attempts) {
+                    return f.drive.ReadSectors(first + sector, out.size() / 512, out.data());
+                },
+                count);
+            std::vector<std::uint8_t> buffer(count * 512);
+            const auto states = pass.readRun(0, buffer);
+            for (std::uint64_t s = 0; s < count; ++s) {
+                const bool bad = first + s >= kBadFrom && first + s < kBadTo;
+                EXPECT_EQ(states[s] == SectorState::Read, !bad) << first + s;
+                EXPECT_EQ(sectorNumberAt(&buffer[s * 512]), bad ? 0 : first + s + base / 512) << first + s;
+            }
+            return f.plan->failedReads();
+        };
+        const std::size_t learning = recover(2000, 500);
+        EXPECT_GT(learning, 10u);
+        EXPECT_EQ(recover(2500, 1000), learning);
+        EXPECT_EQ(recover(3500, 1000), learning);
+
+        std::vector<std::uint8_t> sector(512);
+        EXPECT_EQ(f.drive.ReadSectors(3000, 1, sector.data()), 0u);
+        EXPECT_EQ(f.plan->failedReads(), learning + 10);
+
+        f.drive.Initialize();
+        EXPECT_GT(recover(3000, 100), learning + 10 + 10);
+
+        // Two threads' passes over one drive learn side by side.
+        f.drive.Initialize();
+        std::thread other([&] { recover(3000, 1000); });
+        recover(2000, 1500);
+        other.join();
     }
 }
 

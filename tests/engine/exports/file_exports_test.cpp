@@ -11,6 +11,7 @@
 #include "engine/engine_state.h"
 #include "engine/exports.h"
 #include "engine/fs/fat_fixture.h"
+#include "engine/fs/ntfs_test_volume.h"
 #include "engine/messages.h"
 #include "engine/support/faulty_drive.h"
 #include "engine/support/scoped_settings.h"
@@ -21,6 +22,7 @@
 namespace {
 
 using fattest::MemoryDrive;
+using Buffer = std::vector<std::uint8_t>;
 
 class FileEnumeration : public ::testing::Test {
 protected:
@@ -178,6 +180,67 @@ TEST_F(FileEnumeration, ANewDriveInitializeWaitsForReadsInFlight) {
     EXPECT_GT(waitForReads(before + 1), before);
     stop = true;
     reader.join();
+}
+
+// Drives whose reads of a dead region fail, and whose failures stop the work (Run written
+// 0, as by the program's stop) once there have been `stopAfter` of them.
+TEST_F(FileEnumeration, AStopEndsAnOpenOrAnNtfsListingWithinAFewFailedReads) {
+    const Buffer archive = ntfs_test::photoArchive(8192, 6000, 1).image();
+    const std::uint64_t mft = ntfs_test::VolumeBuilder::kMftCluster * 4096;
+    const std::uint64_t record = 1024;
+    const Buffer fat32 = fattest::loadImage("fat32");
+    const std::uint64_t fat32Data = (32 + 2 * 616) * 512;  // the root folder's first cluster
+    std::shared_ptr<platform::FaultPlan> plan;
+    const auto open = [&](const Buffer& image, std::uint64_t deadFrom, std::uint64_t deadTo, std::size_t stopAfter) {
+        plan = std::make_shared<platform::FaultPlan>();
+        plan->failReads(deadFrom, deadTo, EIO, -1);
+        plan->onFailedRead([&, stopAfter](std::size_t failed) {
+            if (failed == stopAfter) std::atomic_ref<std::int32_t>(settings_.Run).store(0);
+        });
+        settings_.DiskNumber = engine::state().drives->add(test_support::faultyImageDrive(image, plan));
+        settings_.Run = 1;
+        return DriveInitialize(&settings_);
+    };
+
+    const struct {
+        const char* name;
+        const Buffer& image;
+        std::uint64_t deadFrom, deadTo;
+    } opens[] = {
+        {"NTFS, the records compared with their mirror", archive, mft + record, mft + 1500 * record},
+        {"FAT32, the root folder and what follows it", fat32, fat32Data, fat32Data + 20000 * 512},
+    };
+    for (const auto& c : opens) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(open(c.image, c.deadFrom, c.deadTo, 2), 0);
+        EXPECT_STREQ(GetLastErrorString(), "DLLEXPORT.DriveInitialize: stopped before the drive was open");
+        EXPECT_EQ(initFailures(), 1);
+        initFailures_ = 0;
+        EXPECT_EQ(FileGetNext(), nullptr);
+        EXPECT_LE(plan->failedReads(), 3u);
+        window_.dispatchPending();
+    }
+
+    // The listing stops at the window of records that holds records 3000 to 3009.
+    ASSERT_EQ(open(archive, mft + 3000 * record, mft + 3010 * record, 1), 6000);
+    std::size_t listed = 0, damaged = 0;
+    const auto list = [&] {
+        while (FoundFileRecord* found = FileGetNext()) {
+            ++listed;
+            if (found->Flags & kFileDamaged) ++damaged;
+        }
+    };
+    list();
+    EXPECT_LT(listed, 3000u);
+    EXPECT_EQ(FileGetNext(), nullptr);
+    EXPECT_LE(plan->failedReads(), 2u);
+    // Set going again, the listing goes on from where it stopped: only the dead records
+    // and the 13 zeroed ones of the volume are damaged.
+    settings_.Run = 1;
+    list();
+    EXPECT_EQ(listed, 6000u);
+    EXPECT_EQ(damaged, 13u + 10u);
+    window_.dispatchPending();
 }
 
 }  // namespace

@@ -389,8 +389,9 @@ TEST_F(RecoveryWriter, ProgressCarriesTheSectorsZeroFilledSoFarAndRunsAreLoggedO
 }
 
 // Deleted files of 1 to 3 MiB in a row on FAT32 with 20,000 sectors across six of them
-// that never read, at ten attempts per read: a handful of failed reads in all, and every
-// readable sector intact, the dead ones zeros, a dead tail cut.
+// that never read, at ten attempts per read: the region is learnt once, by the first file
+// that runs into it, for a handful of failed reads in all, and every readable sector is
+// intact, the dead ones zeros, a dead tail cut.
 TEST_F(RecoveryWriter, DeletedFilesAcrossADeadRegionCostAHandfulOfReads) {
     fattest::Fat32Builder volume(6000, 8);
     std::uint32_t third = 0;
@@ -443,7 +444,7 @@ TEST_F(RecoveryWriter, DeletedFilesAcrossADeadRegionCostAHandfulOfReads) {
         EXPECT_EQ(request.Outcome, deadSince != 0 ? kRecoveryTailUnreadable : kRecoveryWhole);
     }
     EXPECT_EQ(touched, 6);
-    EXPECT_LE(plan_->failedReads(), 500u);
+    EXPECT_LE(plan_->failedReads(), 50u);
 }
 
 // FAT32 with 512-byte clusters whose FAT sector 1 (the entries of clusters 128-255) no
@@ -501,8 +502,8 @@ TEST_F(RecoveryWriter, AClearedWorkFlagAlsoStopsTheSectorBySectorReads) {
     RecoveryRequest request{};
     EXPECT_EQ(recoverHere(rawRecord(6 * kMiB), "stopped", &request), 0u);
     EXPECT_EQ(request.Outcome, kRecoveryStopped);
-    // The piece once, its first sector, reported as it fails.
-    EXPECT_EQ(plan_->reads().size(), readsBefore + 2);
+    // The piece once, its first few KiB once, its first sector, reported as it fails.
+    EXPECT_EQ(plan_->reads().size(), readsBefore + 3);
     EXPECT_EQ(percents_, (std::vector<LPARAM>{0, 0}));
     settings_.NotifyWindow = 0;
 }

@@ -69,7 +69,8 @@ TEST(FatCopies, UnreadablePartsComeFromTheOtherCopiesOrReadAsFree) {
         {"different sectors of one piece", 2, {{0, s}, {1, s + 7}}, {}, true, "", {readAt(0, s)}},
         {"runs that one copy lacks", 2, {{0, s}, {0, s + 1}, {0, s + 4}, {1, s + 9}}, {}, true, "",
          {readAt(0, s), readAt(0, s + 4)}},
-        {"a third copy stands in", 3, {{0, s}, {1, s}}, {}, true, "", {readAt(0, s)}},
+        // The third copy gives the few KiB around the sector whole: the report names them.
+        {"a third copy stands in", 3, {{0, s}, {1, s}}, {}, true, "", {readAt(0, 2496)}},
         {"a single copy", 1, {{0, 3}}, {3}, false,
          "FAT sectors " + std::to_string(driveSector(3)) + "-" + std::to_string(driveSector(3)) +
              " unreadable in every copy, read as free",

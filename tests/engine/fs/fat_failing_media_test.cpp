@@ -88,8 +88,9 @@ TEST(FatFailingMedia, OneBadSectorCostsOnlyWhatItHeld) {
     } cases[] = {
         // The piece fails once and comes from the other copy.
         {"FAT1, FAT2 intact", {{inFat1, inFat1 + 512}}, 1, "not read whole, taken from FAT2"},
-        // The piece fails once in each copy, the sector once in each, then with every attempt.
-        {"FAT1 and FAT2", {{inFat1, inFat1 + 512}, {inFat2, inFat2 + 512}}, 2 + 2 + 2 * kRetries,
+        // The piece fails once in each copy, the few KiB around the sector and the sector
+        // once in each, then the sector with every attempt.
+        {"FAT1 and FAT2", {{inFat1, inFat1 + 512}, {inFat2, inFat2 + 512}}, 2 + 2 + 2 + 2 * kRetries,
          "unreadable in every copy, read as free"},
         // Each bad sector of copy 1 fails once and comes from copy 2.
         {"one in a hundred FAT sectors", onePercent, 2 + 6, nullptr},

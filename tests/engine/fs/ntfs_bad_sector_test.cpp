@@ -1,6 +1,6 @@
 // One unreadable sector on a failing disk costs the NTFS listing only what the sector
-// held: the fixture read through the fault-injection backend, each listing compared with
-// the intact one.
+// held, and a dead region a handful of reads: the images read through the fault-injection
+// backend, each listing compared with the intact one.
 
 #include <gtest/gtest.h>
 
@@ -21,16 +21,16 @@ constexpr std::uint64_t kSector = 512;
 constexpr std::int32_t kRetries = 3;
 constexpr std::uint32_t kPause = 7;
 
-// The fixture on a drive whose reads of one sector always fail.
+// An image on a drive whose reads of `badSectors` sectors from `badSector` always fail.
 struct FailingDisk {
-    FailingDisk(const Buffer& image, std::optional<std::uint64_t> badSector)
+    FailingDisk(const Buffer& image, std::optional<std::uint64_t> badSector, std::uint64_t badSectors = 1)
         : bytes(std::make_shared<std::vector<std::uint8_t>>(image)),
           plan(std::make_shared<platform::FaultPlan>()) {
         drive.SetSource({kDriveImage, "memory", 0, bytes->size()});
         drive.SetDeviceOpener(platform::faultyOpener(plan, platform::memoryOpener(bytes)));
         drive.SetSleeper(pauses.sleeper());
         drive.GetDriveInfo()->Letter = 'E';
-        if (badSector) plan->failReads(*badSector * kSector, (*badSector + 1) * kSector, EIO, -1);
+        if (badSector) plan->failReads(*badSector * kSector, (*badSector + badSectors) * kSector, EIO, -1);
     }
 
     std::shared_ptr<std::vector<std::uint8_t>> bytes;
@@ -83,8 +83,48 @@ TEST(NtfsBadSector, ListingLosesOnlyWhatTheSectorHeld) {
         // The $MFT records compared with their mirror: the comparison notices the loss.
         const bool mirrored = !c.lost.empty() && *c.lost.begin() < 4;
         EXPECT_EQ(log.count("MFT and MFTMirr not equal"), mirrored ? 1u : 0u) << c.name;
-        // Each read of the bad sector was tried kRetries times: the window of records
-        // around it, then the record alone; nothing else pauses.
-        EXPECT_EQ(disk.pauses.pauses.size(), c.lost.empty() ? 0u : 2u * kRetries) << c.name;
+        // The window of records around the bad sector was tried once, then the piece
+        // that holds it once, then the sector alone kRetries times, each failed read
+        // followed by its pause; nothing else pauses.
+        EXPECT_EQ(disk.pauses.pauses.size(), c.lost.empty() ? 0u : std::size_t{kRetries} + 2) << c.name;
+    }
+}
+
+TEST(NtfsBadSector, ADeadRegionOfTheMftCostsAHandfulOfReads) {
+    disktest::ScopedSettings settings(kRetries, kPause);
+    constexpr std::uint32_t kRecords = 6000;
+    const Buffer image = ntfs_test::photoArchive(8192, kRecords, 1).image();
+    const Layout layout(image);
+    FailingDisk intactDisk(image, std::nullopt);
+    CNTFS intactReader(&intactDisk.drive);
+    ASSERT_EQ(intactReader.Initialize(), int{kRecords});
+    const Listing intact = listAll(intactReader);
+
+    const struct {
+        const char* name;
+        std::uint64_t first, last;  // records in the dead region
+        std::size_t openFailures, failures;  // failed reads at most: of the open, in all
+    } cases[] = {
+        // The listing reads 1 MiB of records at a time: the region spans three such windows.
+        {"records 3000 to 4499", 3000, 4500, 0, 30},
+        // The open compares the first records with their mirror and loads $Bitmap (record 6).
+        {"the first MiB after record 0", 1, 1024, 30, 30},
+        {"one window's last record and the next one's first", 1023, 1025, 10, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FailingDisk disk(image, layout.record(c.first) / kSector, (c.last - c.first) * layout.recordSize / kSector);
+        fattest::LogCapture log;
+        CNTFS reader(&disk.drive);
+        ASSERT_EQ(reader.Initialize(), int{kRecords});
+        EXPECT_LE(disk.plan->failedReads(), c.openFailures);
+        const Listing listing = listAll(reader);
+        EXPECT_LE(disk.plan->failedReads(), c.failures);
+        // Every record in the region is listed as damaged, every other one as before.
+        EXPECT_EQ(listing.reported, intact.reported);
+        Listing expected = intact;
+        for (std::uint64_t number = c.first; number < c.last; ++number) expected.records.erase(number);
+        EXPECT_EQ(listing.records, expected.records);
+        EXPECT_EQ(log.count("FileGetNext: Can't read file record "), c.last - c.first);
     }
 }

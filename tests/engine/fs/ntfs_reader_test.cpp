@@ -124,15 +124,17 @@ TEST_F(NtfsReaderTest, EnumeratesEveryRecordOnce) {
     Buffer torn = volume_.record(20, 0).standardInfo(1, 2, 3, 0x20).fileName(5, u"torn").finish();
     torn[1023] ^= 0xFF;  // a deletion cut off between the record's two sectors
     volume_.putRaw(20, torn);
-    // Free slots that hold no file: no name, no data.
+    // Slots that hold no file, having no file name: free ones without a name or data, a
+    // stream left without its file, and a reserved record in use with empty data.
     volume_.putRecord(21, volume_.record(21, 0).standardInfo(1, 2, 3, 0x20));
     volume_.putRecord(22, volume_.record(22, 0));
-    volume_.putRecord(23, volume_.record(23, 0).residentData({'x'}));  // data without a name
+    volume_.putRecord(23, volume_.record(23, 0).residentData({'x'}));
+    volume_.putRecord(24, volume_.record(24).standardInfo(1, 2, 3, 0x20).residentData({}));
     open();
     Log(kLogError, "previous error");
     std::vector<FoundFileRecord> all = enumerate();
     EXPECT_STREQ(GetLastErrorString(), "previous error");  // zeroed records log nothing
-    ASSERT_EQ(all.size(), 29u);  // 32 records, one extension, two without a file
+    ASSERT_EQ(all.size(), 27u);  // 32 records, one extension, four without a file
 
     // Records of the volume builder: 0, 5, 6 are files; the rest of 1..15 are zeroed.
     EXPECT_EQ(+all[0].RecordNumber, 0u);
@@ -167,10 +169,8 @@ TEST_F(NtfsReaderTest, EnumeratesEveryRecordOnce) {
     EXPECT_EQ(std::u16string(tornRecord.Name), u"torn");
     EXPECT_EQ(+tornRecord.LastWriteTime.dwLowDateTime, 2u);
 
-    const FoundFileRecord& nameless = all[20];  // record 23: after the two empty slots
-    EXPECT_EQ(+nameless.RecordNumber, 23u);
-    EXPECT_EQ(+nameless.Flags, kFileDeleted);
-    EXPECT_EQ(+nameless.Size, 1u);
+    const FoundFileRecord& zeroed = all[20];  // record 25: after the four slots without a file
+    EXPECT_EQ(+zeroed.Flags, kFileDamaged);
 
     EXPECT_EQ(ntfs_->FileGetNext(), nullptr);
     EXPECT_EQ(ntfs_->CurrentFileCount(), 32u);

@@ -302,4 +302,22 @@ private:
     Buffer image_;
 };
 
+// A photo archive: a volume of `clusters` 4 KiB clusters whose $MFT holds `records`
+// records, those from 16 on photos in the root of `clustersPerPhoto` clusters each, one
+// after another, every fifth deleted.
+inline VolumeBuilder photoArchive(std::uint64_t clusters, std::uint32_t records, std::uint32_t clustersPerPhoto) {
+    VolumeBuilder volume(4096, 1024, clusters, records);
+    std::uint64_t lcn = volume.firstDataCluster();
+    for (std::uint32_t n = 16; n < records; ++n, lcn += clustersPerPhoto) {
+        const std::string name = "IMG_" + std::to_string(n) + ".JPG";
+        volume.putRecord(n, volume.record(n, n % 5 == 0 ? 0 : ntfs::kRecordInUse)
+                                .standardInfo(1, 2, 3, 0x20)
+                                .fileName(5, std::u16string(name.begin(), name.end()))
+                                .nonResidentData(encodeRuns({{clustersPerPhoto, std::int64_t(lcn)}}),
+                                                 std::uint64_t{clustersPerPhoto} * 4096,
+                                                 std::uint64_t{clustersPerPhoto} * 4096));
+    }
+    return volume;
+}
+
 }  // namespace ntfs_test
