@@ -1,4 +1,5 @@
-// Counting the clusters of a range that the cluster map marks in use.
+// Counting the clusters of a range that the cluster map marks in use (the percent taken
+// of them is checked by the readers' tests).
 
 #include <gtest/gtest.h>
 
@@ -30,18 +31,6 @@ TEST(ClusterUse, CountsAgreeWithTheBitsOverEveryBlockEdgeAndStopAtTheMapsEnd) {
         // A map filled again since answers nothing rather than reading past it.
         ASSERT_TRUE(map.Init(bits + 8, true));
         EXPECT_EQ(use.inUse(0, bits), 0u);
-    }
-}
-
-TEST(ClusterUse, PercentRoundsUpSoThatAnyReusedClusterShows) {
-    struct Case {
-        std::uint64_t inUse, total;
-        int percent;
-    };
-    for (const Case& c : {Case{0, 0, 0}, Case{0, 10, 0}, Case{5, 0, 0}, Case{1, 1000, 1}, Case{1, 4, 25},
-                          Case{2, 3, 67}, Case{3, 3, 100}, Case{9, 3, 100},
-                          Case{std::uint64_t{1} << 47, std::uint64_t{1} << 48, 50}}) {
-        EXPECT_EQ(overwritePercent(c.inUse, c.total), c.percent) << c.inUse << "/" << c.total;
     }
 }
 
