@@ -68,8 +68,10 @@ void SectorPass::read(std::uint64_t first, std::span<std::uint8_t> out, std::vec
             whole = true;
             continue;
         }
+        // Past the pass's last sector no region is known: the rest is one run.
+        const std::uint64_t next = dead_.nextStart(sector, end_);
         const std::size_t runEnd =
-            static_cast<std::size_t>(std::min<std::uint64_t>(n, dead_.nextStart(sector, end_) - first));
+            next > sector ? static_cast<std::size_t>(std::min<std::uint64_t>(n, next - first)) : n;
         // A single sector goes straight to its attempts.
         bool wholeFailed = false;
         if (whole && runEnd - k > 1) {

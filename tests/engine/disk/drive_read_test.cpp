@@ -392,6 +392,28 @@ TEST(SectorPass, BadSectorsCostTheirAttemptsAndADeadRegionAHandfulOfReads) {
     }
 }
 
+// A caller may ask for sectors past the pass's last one (a structure near the drive's
+// end): they are read as any run, and what the drive lacks ends the read.
+TEST(SectorPass, ARunPastThePassesEndIsReadAndEndsWhereTheDriveDoes) {
+    using engine::disk::SectorState;
+    ScopedSettings settings(4, 0);
+    FaultyDrive f(0, kDriveImage, 200);
+    engine::disk::SectorPass pass = drivePass(f, 100);
+    for (const std::uint64_t first : {98u, 100u, 196u}) {
+        SCOPED_TRACE(first);
+        std::vector<std::uint8_t> buffer(8 * 512, 0xCC);
+        const std::vector<SectorState> states = pass.readRun(first, buffer);
+        for (std::uint64_t k = 0; k < states.size(); ++k) {
+            const bool onDrive = first + k < 200;
+            EXPECT_EQ(states[k], onDrive ? SectorState::Read : SectorState::NotRead) << k;
+            if (onDrive) {
+                EXPECT_EQ(sectorNumberAt(&buffer[k * 512]), first + k) << k;
+            }
+        }
+    }
+    EXPECT_EQ(f.plan->failedReads(), 0u);
+}
+
 // A stop raised while a dead region is skipped, or while the pass narrows back to its end,
 // ends the pass after at most one more read.
 TEST(SectorPass, AStopEndsTheSkipAndTheNarrowingAtOnce) {
