@@ -19,8 +19,12 @@
 //            reader that fails any read started within 50 ms of a failed one, at 10
 //            attempts and a 100 ms pause (always in real time);
 //  archive:  2,000 deleted pictures (192 to 704 KiB) of a 1 GiB FAT32 card recovered
-//            through the exports, with 20 regions of 10,000 sectors that never read.
-// Usage: dying_card_bench [work-folder] [search|recovery|open|lost|ntfs|slow|photo|archive|all]
+//            through the exports, with 20 regions of 10,000 sectors that never read;
+//  ntfsarchive: the 2,000 deleted pictures (16 KiB, every fifth of 10,000) of a 1 GiB NTFS
+//            photo archive recovered through the exports, with 40 regions of 5,000
+//            sectors that never read, 37 of them over pictures.
+// Usage: dying_card_bench [work-folder]
+// [search|recovery|open|lost|ntfs|slow|photo|archive|ntfsarchive|all]
 // [milliseconds per failed read] (default /tmp, all, 0), from the repository root (it
 // reads tests/data). The time at
 // 0.2 s per failed read is also printed as the time without delay plus that much per
@@ -219,14 +223,14 @@ void searchCard(const char* name, int badPerMille, bool headers, std::chrono::mi
 
 void benchSearch(std::chrono::milliseconds delay) { searchCard("search", 10, false, delay); }
 
-// Recovers every deleted file of `volume` through the exports, with the sectors that
-// `setUp` marks bad, and prints the figures and how many sectors of the files came out
-// other than they are on the card (every data sector holds its number).
-void recoverCard(const char* name, const std::filesystem::path& work, fattest::Fat32Builder& volume,
+// Recovers every deleted file of the card `image` through the exports, with the sectors
+// that `setUp` marks bad, and prints the figures and how many sectors of the files came
+// out other than they are on the card (every data sector holds its number).
+void recoverCard(const char* name, const std::filesystem::path& work, std::vector<std::uint8_t> image,
                  std::int32_t pause, const std::function<void(Faults&)>& setUp) {
-    const std::uint64_t cardBytes = volume.image().size();
+    const std::uint64_t cardBytes = image.size();
     auto faults = std::make_shared<Faults>();
-    auto drive = failingDrive(std::move(volume.image()), faults);
+    auto drive = failingDrive(std::move(image), faults);
 
     Library_Initialize(u"\\Software\\Bench");
     // The engine keeps the settings it is given.
@@ -236,13 +240,15 @@ void recoverCard(const char* name, const std::filesystem::path& work, fattest::F
     settings.DiskNumber = engine::state().drives->add(std::move(drive));
     if (DriveInitialize(&settings) <= 0) std::abort();
     std::vector<FoundFileRecord> files;
-    while (FoundFileRecord* next = FileGetNext()) files.push_back(*next);
+    while (FoundFileRecord* next = FileGetNext()) {
+        if (next->Flags & kFileDeleted) files.push_back(*next);
+    }
     faults->bad.assign(cardBytes / 512, false);
     setUp(*faults);
     faults->reads = faults->failed = faults->bytes = 0;
 
     const std::filesystem::path out = work / "dying_card_bench.out";
-    std::uint64_t zeros = 0, lost = 0, touched = 0;
+    std::uint64_t zeros = 0, lost = 0, touched = 0, written = 0;
     const auto start = Clock::now();
     for (const FoundFileRecord& file : files) {
         RecoveryRequest request{};
@@ -252,6 +258,8 @@ void recoverCard(const char* name, const std::filesystem::path& work, fattest::F
         DoFileRecovery(&request);
         // A file of which nothing could be read counts the sectors it lost instead.
         if (request.Outcome != kRecoveryNothingReadable) zeros += request.UnreadableSectors;
+        written += request.Outcome == kRecoveryWhole || request.Outcome == kRecoveryDataEnded ||
+                   request.Outcome == kRecoveryTailUnreadable;
         std::ifstream copy(out, std::ios::binary);
         std::vector<char> sector(512);
         bool hit = false;
@@ -270,10 +278,10 @@ void recoverCard(const char* name, const std::filesystem::path& work, fattest::F
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     report(name, *faults, cardBytes, seconds);
-    std::printf("          %zu files (%llu over bad sectors), %llu sectors written as zeros, %llu readable "
-                "sectors lost\n",
-                files.size(), static_cast<unsigned long long>(touched), static_cast<unsigned long long>(zeros),
-                static_cast<unsigned long long>(lost));
+    std::printf("          %zu files (%llu over bad sectors), %llu written, %llu sectors written as zeros, "
+                "%llu readable sectors lost\n",
+                files.size(), static_cast<unsigned long long>(touched), static_cast<unsigned long long>(written),
+                static_cast<unsigned long long>(zeros), static_cast<unsigned long long>(lost));
     std::filesystem::remove(out);
     engine::releaseFileReaders();
 }
@@ -287,7 +295,7 @@ void benchRecovery(const std::filesystem::path& work, std::chrono::milliseconds 
     std::vector<std::uint32_t> firsts;
     fattest::Fat32Builder volume = card(sizes, true, firsts);
     const std::uint64_t deadFrom = volume.clusterOffset(firsts[sizes.size() / 2]) / 512 + 1000;
-    recoverCard("recovery", work, volume, 0, [&](Faults& faults) {
+    recoverCard("recovery", work, std::move(volume.image()), 0, [&](Faults& faults) {
         std::fill_n(faults.bad.begin() + static_cast<long>(deadFrom), 20000, true);
         faults.delay = delay;
     });
@@ -297,7 +305,7 @@ void benchPhoto(const std::filesystem::path& work) {
     std::vector<std::uint32_t> firsts;
     fattest::Fat32Builder volume = card({7444992}, true, firsts);
     const std::uint64_t middle = volume.clusterOffset(firsts[0]) / 512 + 7000;
-    recoverCard("photo", work, volume, 100, [&](Faults& faults) {
+    recoverCard("photo", work, std::move(volume.image()), 100, [&](Faults& faults) {
         faults.bad[middle] = faults.bad[middle + 1] = true;
         faults.rest = std::chrono::milliseconds(50);
     });
@@ -316,10 +324,29 @@ void benchArchive(const std::filesystem::path& work, std::chrono::milliseconds d
     volume.freeClustersFrom(3);
     volume.numberSectorsFrom(3);
     const std::uint64_t data = volume.clusterOffset(3) / 512, sectors = volume.image().size() / 512;
-    recoverCard("archive", work, volume, 0, [&](Faults& faults) {
+    recoverCard("archive", work, std::move(volume.image()), 0, [&](Faults& faults) {
         for (std::uint64_t k = 0; k < 20; ++k) {
             const std::uint64_t from = data + (sectors - data) / 20 * k + 5000;
             std::fill_n(faults.bad.begin() + static_cast<long>(from), 10000, true);
+        }
+        faults.delay = delay;
+    });
+}
+
+// 10,000 pictures of 4 clusters, one after another; the pictures' sectors and the free
+// space after them hold their numbers. The regions lie one every 8,600 sectors from the
+// first picture's 100th sector on, over 1,177 of the deleted pictures.
+void benchNtfsArchive(const std::filesystem::path& work, std::chrono::milliseconds delay) {
+    constexpr std::uint32_t kPhotos = 10000, kClustersPerPhoto = 4;
+    ntfs_test::VolumeBuilder volume = ntfs_test::photoArchive(262144, kPhotos + 16, kClustersPerPhoto);
+    std::vector<std::uint8_t>& image = volume.image();
+    const std::uint64_t first = volume.firstDataCluster() * 8;
+    for (std::uint64_t sector = first; sector < image.size() / 512; ++sector) {
+        engine::storeLittleEndian<std::uint64_t>(image.data() + sector * 512, sector);
+    }
+    recoverCard("ntfsarchive", work, std::move(image), 0, [&](Faults& faults) {
+        for (std::uint64_t k = 0; k < 40; ++k) {
+            std::fill_n(faults.bad.begin() + static_cast<long>(first + 100 + 8600 * k), 5000, true);
         }
         faults.delay = delay;
     });
@@ -424,5 +451,6 @@ int main(int argc, char** argv) {
     if (which == "all" || which == "slow") searchCard("slow", 1, true, delay);
     if (which == "all" || which == "photo") benchPhoto(work);
     if (which == "all" || which == "archive") benchArchive(work, delay);
+    if (which == "all" || which == "ntfsarchive") benchNtfsArchive(work, delay);
     return 0;
 }
