@@ -47,6 +47,10 @@ public:
     // As much of the file as could be read, followed by kSlackBytes zero bytes; empty when
     // nothing could be read or the buffer cannot be had.
     std::span<const std::uint8_t> Whole();
+    // The whole file into `buffer` (which holds the size rounded up to whole sectors), for
+    // a caller that owns the memory; returns the bytes up to where the data ends, 0 when
+    // no sector could be read.
+    std::uint64_t ReadAll(std::uint8_t* buffer) { return readInto(buffer, 0, size_); }
 
 private:
     // The bytes from `offset` up to where the data ends, unreadable sectors zeroed; 0 when

@@ -18,6 +18,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The block FileOpenViewer hands the viewer, copied by a stand-in viewer; empty when none came.
+std::string viewedBlock(FoundFileRecord& record) {
+    const fs::path folder = fs::temp_directory_path() / ("viewer-export-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    std::ofstream(folder / "copy.sh") << "for block; do :; done\ncp \"/dev/shm$block\" " << folder.string()
+                                      << "/block.tmp\nmv " << folder.string() << "/block.tmp " << folder.string()
+                                      << "/block\n";
+    ::setenv(engine::viewer::kViewerCommandVariable, ("/bin/sh " + (folder / "copy.sh").string()).c_str(), 1);
+    EXPECT_EQ(FileOpenViewer(&record), 0);
+    ::unsetenv(engine::viewer::kViewerCommandVariable);
+    std::string block;
+    if (test_pictures::waitForFile(folder / "block")) block = test_pictures::readWhole(folder / "block");
+    fs::remove_all(folder);
+    return block;
+}
+
 class PictureOnFat : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -56,48 +72,55 @@ TEST_F(PictureOnFat, ThumbnailExportFitsThePictureOfTheFile) {
 }
 
 TEST_F(PictureOnFat, ViewerExportHandsTheFileBytesOver) {
-    const fs::path folder = fs::temp_directory_path() / ("viewer-export-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
-    std::ofstream(folder / "copy.sh") << "for block; do :; done\ncp \"/dev/shm$block\" " << folder.string()
-                                      << "/block.tmp\nmv " << folder.string() << "/block.tmp " << folder.string()
-                                      << "/block\n";
-    ::setenv(engine::viewer::kViewerCommandVariable, ("/bin/sh " + (folder / "copy.sh").string()).c_str(), 1);
-    EXPECT_EQ(FileOpenViewer(&record_), 0);
-    ::unsetenv(engine::viewer::kViewerCommandVariable);
-
-    ASSERT_TRUE(test_pictures::waitForFile(folder / "block"));
-    const std::string block = test_pictures::readWhole(folder / "block");
-    fs::remove_all(folder);
+    const std::string block = viewedBlock(record_);
     ASSERT_EQ(block.size(), 512u);
     EXPECT_EQ(block.substr(0, picture_.size()), std::string(picture_.begin(), picture_.end()));
     EXPECT_EQ(FileOpenViewer(nullptr), 0);
 }
 
 // A picture found by signature on a drive without a file system, with a dead region in
-// its pixels: the preview costs the region a few reads and shows it black.
-TEST(PictureOnAFailingDrive, DeadRegionComesBackAsZerosAtTheCostOfAFewFailedReads) {
-    engine::releaseFileReaders();
-    Library_Initialize(u"\\Software\\Test");
-    test_support::ScopedSettings settings{10};
-    const test_pictures::Bytes picture =
-        test_pictures::encodeBmp24(test_pictures::twoBands(96, 96, 0xFF0000, 0x0000FF));
-    std::vector<std::uint8_t> image(2000 * 512, 0);
-    std::copy(picture.begin(), picture.end(), image.begin() + 100 * 512);
-    auto plan = std::make_shared<platform::FaultPlan>();
-    plan->failReads(120 * 512, 130 * 512, EIO, -1);  // file rows 36..52: picture rows 43..59
-    settings.get().DiskNumber = engine::state().drives->add(test_support::faultyImageDrive(std::move(image), plan));
-    ASSERT_GT(DriveInitialize(&settings.get()), 0);
+// its pixels: the preview and the viewer's copy each cost the region a few reads and get
+// zeros in its place.
+class PictureOnAFailingDrive : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::releaseFileReaders();
+        Library_Initialize(u"\\Software\\Test");
+        std::vector<std::uint8_t> image(2000 * 512, 0);
+        std::copy(picture_.begin(), picture_.end(), image.begin() + 100 * 512);
+        plan_->failReads(120 * 512, 130 * 512, EIO, -1);  // file rows 36..52: picture rows 43..59
+        settings_.get().DiskNumber =
+            engine::state().drives->add(test_support::faultyImageDrive(std::move(image), plan_));
+        ASSERT_GT(DriveInitialize(&settings_.get()), 0);
+        record_.DataPosition = 100 * 512;
+        record_.Flags |= kFileFoundBySignature;
+    }
+    void TearDown() override { engine::releaseFileReaders(); }
 
-    FoundFileRecord record = test_pictures::recordOf(picture.size());
-    record.DataPosition = 100 * 512;
-    record.Flags |= kFileFoundBySignature;
-    const test_pictures::Bitmap bitmap(FileGetThumbnail(&record));
+    test_support::ScopedSettings settings_{10};
+    const test_pictures::Bytes picture_ =
+        test_pictures::encodeBmp24(test_pictures::twoBands(96, 96, 0xFF0000, 0x0000FF));
+    std::shared_ptr<platform::FaultPlan> plan_ = std::make_shared<platform::FaultPlan>();
+    FoundFileRecord record_ = test_pictures::recordOf(picture_.size());
+};
+
+TEST_F(PictureOnAFailingDrive, DeadRegionComesBackAsZerosAtTheCostOfAFewFailedReads) {
+    const test_pictures::Bitmap bitmap(FileGetThumbnail(&record_));
     ASSERT_NE(bitmap, nullptr);
     EXPECT_EQ(bitmap->row(10)[2], 0xFF);  // red band
     EXPECT_EQ(bitmap->row(50)[0], 0);     // the dead region
     EXPECT_EQ(bitmap->row(90)[0], 0xFF);  // blue band, after it
-    EXPECT_LE(plan->failedReads(), 20u);
-    engine::releaseFileReaders();
+    EXPECT_LE(plan_->failedReads(), 20u);
+}
+
+TEST_F(PictureOnAFailingDrive, ViewerGetsTheDeadRegionAsZerosAtTheCostOfAFewFailedReads) {
+    const std::string block = viewedBlock(record_);
+    ASSERT_EQ(block.size(), (picture_.size() + 511) / 512 * 512);
+    const std::string file(picture_.begin(), picture_.end());
+    EXPECT_TRUE(block.substr(0, 20 * 512) == file.substr(0, 20 * 512)) << "before the region";
+    EXPECT_TRUE(block.substr(20 * 512, 10 * 512) == std::string(10 * 512, '\0')) << "the region";
+    EXPECT_TRUE(block.substr(30 * 512, file.size() - 30 * 512) == file.substr(30 * 512)) << "after the region";
+    EXPECT_LE(plan_->failedReads(), 20u);
 }
 
 }  // namespace
