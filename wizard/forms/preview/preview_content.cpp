@@ -11,9 +11,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <system_error>
+
 #include "wizard/app/preview_folder_unit.h"
 #include "wizard/bridge/busy_gate.h"
 #include "wizard/bridge/engine_api.h"
+#include "wizard/bridge/pumping_call.h"
 #include "wizard/forms/preview/found_files_views.h"
 #include "wizard/forms/preview/preview_panel.h"
 #include "wizard/forms/preview/properties_form.h"
@@ -247,6 +250,7 @@ void TPreviewContent::PopupMenuPopup() {
 }
 
 void TPreviewContent::MiPreviewClick() {
+    if (BusyScope::held()) return;  // no engine call inside another long action
     const std::vector<TBaseElement*> selected = SelectedElements();
     if (!selected.empty()) PreviewElement(*selected.front());
 }
@@ -268,7 +272,18 @@ void TPreviewContent::OpenViewer(TBaseElement& element) {
         return;
     }
     MakePreviewFolder();
-    engine().FileOpenViewer(element.EngineRecord());
+    // On a dying disk the engine reads the file for minutes: it does so on a thread of its
+    // own while the window keeps handling its events. The engine gets a copy of the record,
+    // without the name it does not read, so nothing of the element is touched meanwhile.
+    const BusyScope busy;
+    if (!busy.entered()) return;
+    FoundFileRecord record = *element.EngineRecord();
+    record.Name = nullptr;
+    try {
+        pumpingCall([&record] { engine().FileOpenViewer(&record); }, busy);
+    } catch (const std::system_error&) {
+        // No thread could start: this preview is dropped and the window goes on.
+    }
 }
 
 void TPreviewContent::MiInformationClick() {

@@ -5,12 +5,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <set>
 
+#include "wizard/bridge/busy_gate.h"
 #include "wizard/forms/preview/found_files_views.h"
 #include "wizard/forms/preview/preview_fixture.h"
 #include "wizard/model/formats/data_storage.h"
@@ -260,6 +262,33 @@ TEST_F(PreviewContentTest, PreviewHandsTheViewerTheProgramsTypeIdForTheName) {
     page.MiPreviewClick();
     EXPECT_EQ(viewed.size(), 2u);
     prompts.verifyAllShown();
+}
+
+TEST_F(PreviewContentTest, OnADyingDiskPreviewWaitsForTheViewerWithTheWindowHandlingEvents) {
+    AddNumbered(fileSystemList, 2);
+    TPreviewFileSystem& page = FileSystemPage();
+    page.TabSheetShow();
+    SelectRows(page, {1});
+    HoldThumbnails();
+    // Runs on the window's thread while the viewer call is held: a second Preview is
+    // refused, then the call is let go.
+    bool ranWhileHeld = false;
+    QTimer probe;
+    probe.setInterval(5);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (!Held()) return;
+        probe.stop();
+        ranWhileHeld = BusyScope::held();
+        SelectRows(page, {0});
+        page.MiPreviewClick();
+        ReleaseThumbnails();
+    });
+    probe.start();
+    page.MiPreviewClick();
+    EXPECT_TRUE(ranWhileHeld);
+    ASSERT_EQ(viewed.size(), 1u);
+    EXPECT_EQ(+viewed[0].DataPosition, 1024u) << "the file selected when Preview was given";
+    EXPECT_FALSE(BusyScope::held());
 }
 
 TEST_F(PreviewContentTest, SectorPreviewGivesAnUnknownSizeTheCappedDefaultSize) {

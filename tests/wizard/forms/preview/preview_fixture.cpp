@@ -98,23 +98,26 @@ void PreviewTest::ReleaseThumbnails() {
     holdChanged_.notify_all();
 }
 
-bool PreviewTest::WaitUntilHeld() {
-    return waitUntil([] {
-        std::lock_guard lock(holdMutex_);
-        return waiting_ > 0;
-    });
+bool PreviewTest::WaitUntilHeld() { return waitUntil(Held); }
+
+bool PreviewTest::Held() {
+    std::lock_guard lock(holdMutex_);
+    return waiting_ > 0;
+}
+
+template <typename Duration>
+void PreviewTest::WaitWhileHeld(Duration longest) {
+    std::unique_lock lock(holdMutex_);
+    ++waiting_;
+    holdChanged_.wait_for(lock, longest, [] { return !held_ || tickets_ > 0; });
+    if (held_ && tickets_ > 0) --tickets_;
+    --waiting_;
 }
 
 HBITMAP PreviewTest::FileGetThumbnail(FoundFileRecord* record) {
     ++thumbnailCalls;
     if (record->Size == kUnknownSize) unknownSizeAsked = true;
-    {
-        std::unique_lock lock(holdMutex_);
-        ++waiting_;
-        holdChanged_.wait_for(lock, kLongestHold, [] { return !held_ || tickets_ > 0; });
-        if (held_ && tickets_ > 0) --tickets_;
-        --waiting_;
-    }
+    WaitWhileHeld(kLongestHold);
     const std::uint64_t position = record->DataPosition;
     if (!pictures.contains(position)) return nullptr;
     HBITMAP bitmap = platform::createBitmap24(96, 96);
@@ -123,6 +126,7 @@ HBITMAP PreviewTest::FileGetThumbnail(FoundFileRecord* record) {
 }
 
 int PreviewTest::FileOpenViewer(FoundFileRecord* record) {
+    WaitWhileHeld(kLongestViewerHold);
     viewed.push_back(*record);
     return 1;
 }

@@ -56,19 +56,25 @@ protected:
     static inline int infoCalls = 0;
 
     // While held, FileGetThumbnail waits in the worker until released (at most
-    // kLongestHold); ReleaseOneThumbnail lets one call go and holds the next.
+    // kLongestHold) and FileOpenViewer until released (at most kLongestViewerHold);
+    // ReleaseOneThumbnail lets one call go and holds the next.
     static constexpr std::chrono::minutes kLongestHold{2};
+    static constexpr std::chrono::seconds kLongestViewerHold{10};
     static void HoldThumbnails();
     static void ReleaseThumbnails();
     static void ReleaseOneThumbnail();
     // Waits until a call is waiting in the held engine.
     static bool WaitUntilHeld();
+    // Whether a call is waiting in the held engine now.
+    static bool Held();
 
 private:
     static HBITMAP FileGetThumbnail(FoundFileRecord* record);
     static int FileOpenViewer(FoundFileRecord* record);
     static FoundFileRecord* FileGetInfo(std::uint32_t low, std::uint32_t high);
     static const char16_t* FileGetPath(FoundFileRecord* record);
+    template <typename Duration>
+    static void WaitWhileHeld(Duration longest);
 
     static inline std::mutex holdMutex_;
     static inline std::condition_variable holdChanged_;
