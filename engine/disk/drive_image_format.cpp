@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/byte_order.h"
+
 namespace engine::image {
 namespace {
 
@@ -32,15 +34,14 @@ _LDRIVE storedRecord(const _LDRIVE& drive) {
 
 Header buildHeader(const _LDRIVE& drive, std::uint16_t partitionCount) {
     Header header{};
-    header[kPartitionCountOffset] = static_cast<std::uint8_t>(partitionCount & 0xFF);
-    header[kPartitionCountOffset + 1] = static_cast<std::uint8_t>(partitionCount >> 8);
+    storeLittleEndian(header.data() + kPartitionCountOffset, partitionCount);
     const _LDRIVE record = storedRecord(drive);
     std::memcpy(header.data() + kDriveRecordOffset, &record, kRecordSize);
     return header;
 }
 
 std::uint16_t partitionCount(const Header& header) {
-    return static_cast<std::uint16_t>(header[kPartitionCountOffset] | (header[kPartitionCountOffset + 1] << 8));
+    return loadLittleEndian<std::uint16_t>(header.data() + kPartitionCountOffset);
 }
 
 _LDRIVE driveRecord(const Header& header) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/byte_order.h"
 #include "engine/disk/boot_sector.h"
 #include "engine/records.h"
 
@@ -15,12 +16,6 @@ constexpr std::size_t kFatSectors16Offset = 19;
 constexpr std::size_t kFatSectors32Offset = 32;
 constexpr std::size_t kNtfsSectorsOffset = 40;
 
-std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint32_t le32(const std::uint8_t* p) {
-    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
-}
-std::uint64_t le64(const std::uint8_t* p) { return std::uint64_t{le32(p)} | std::uint64_t{le32(p + 4)} << 32; }
-
 struct EntryFields {
     std::uint32_t first;
     std::uint32_t count;
@@ -28,12 +23,12 @@ struct EntryFields {
 
 EntryFields entryFields(SectorView sector, std::size_t index) {
     const std::uint8_t* p = sector.data() + kEntriesOffset + index * kEntrySize;
-    return {le32(p + 8), le32(p + 12)};
+    return {loadLittleEndian<std::uint32_t>(p + 8), loadLittleEndian<std::uint32_t>(p + 12)};
 }
 
 }  // namespace
 
-bool HasBootSignature(SectorView sector) { return le16(sector.data() + 510) == 0xAA55; }
+bool HasBootSignature(SectorView sector) { return loadLittleEndian<std::uint16_t>(sector.data() + 510) == 0xAA55; }
 
 bool IsBootSector(SectorView sector) { return looksLikeVolumeBootSector(sector); }
 
@@ -58,14 +53,14 @@ std::int32_t bootSectorFileSystem(SectorView sector) {
 std::uint64_t bootSectorVolumeSectors(SectorView sector) {
     const std::uint8_t* s = sector.data();
     if (bootSectorFileSystem(sector) == kFileSystemNtfs) {
-        const std::uint64_t sectors = le64(s + kNtfsSectorsOffset);
+        const std::uint64_t sectors = loadLittleEndian<std::uint64_t>(s + kNtfsSectorsOffset);
         return sectors == 0 || sectors == ~std::uint64_t{0} ? 0 : sectors + 1;
     }
     // FAT: the 16-bit count, or the 32-bit one when that is 0. Sizes are in the volume's
     // own sectors; a volume of larger sectors spans that many 512-byte ones.
-    const std::uint16_t bytesPerSector = le16(s + 11);
-    const std::uint64_t sectors = le16(s + kFatSectors16Offset) != 0 ? le16(s + kFatSectors16Offset)
-                                                                     : le32(s + kFatSectors32Offset);
+    const std::uint16_t bytesPerSector = loadLittleEndian<std::uint16_t>(s + 11);
+    const std::uint16_t sectors16 = loadLittleEndian<std::uint16_t>(s + kFatSectors16Offset);
+    const std::uint64_t sectors = sectors16 != 0 ? sectors16 : loadLittleEndian<std::uint32_t>(s + kFatSectors32Offset);
     if (bytesPerSector < kPartitionSectorSize || bytesPerSector % kPartitionSectorSize != 0) return 0;
     return sectors * (bytesPerSector / kPartitionSectorSize);
 }

@@ -5,6 +5,8 @@
 #include <optional>
 #include <set>
 
+#include "engine/byte_order.h"
+
 namespace engine {
 namespace {
 
@@ -16,15 +18,6 @@ constexpr std::uint8_t kProtectiveMbrType = 0xEE;
 constexpr std::uint64_t kGptHeaderMinSize = 92;
 constexpr std::uint32_t kGptEntryMinSize = 128;
 constexpr std::uint32_t kGptEntryMaxSize = 4096;
-
-std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint32_t le32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-std::uint64_t le64(const std::uint8_t* p) {
-    return static_cast<std::uint64_t>(le32(p)) | (static_cast<std::uint64_t>(le32(p + 4)) << 32);
-}
 
 std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
     static const auto table = [] {
@@ -75,7 +68,7 @@ struct MbrSlot {
 
 MbrSlot mbrSlot(const Sector& sector, int index) {
     const std::uint8_t* p = sector.data() + kMbrEntriesOffset + static_cast<std::size_t>(index) * kMbrEntrySize;
-    return {p[0], p[4], le32(p + 8), le32(p + 12)};
+    return {p[0], p[4], loadLittleEndian<std::uint32_t>(p + 8), loadLittleEndian<std::uint32_t>(p + 12)};
 }
 
 // Logical partitions of one extended container, following the chain of extended boot
@@ -148,10 +141,10 @@ bool hasProtectiveEntry(const Sector& mbr) {
 // inside the disk, and its entry array lies inside the disk outside that range.
 bool gptHeaderFits(const Sector& header, std::uint64_t headerLba, std::uint64_t totalSectors,
                    std::uint64_t entriesLba, std::uint64_t arraySectors) {
-    const std::uint64_t ownLba = le64(header.data() + 24);
-    const std::uint64_t alternateLba = le64(header.data() + 32);
-    const std::uint64_t firstUsable = le64(header.data() + 40);
-    const std::uint64_t lastUsable = le64(header.data() + 48);
+    const std::uint64_t ownLba = loadLittleEndian<std::uint64_t>(header.data() + 24);
+    const std::uint64_t alternateLba = loadLittleEndian<std::uint64_t>(header.data() + 32);
+    const std::uint64_t firstUsable = loadLittleEndian<std::uint64_t>(header.data() + 40);
+    const std::uint64_t lastUsable = loadLittleEndian<std::uint64_t>(header.data() + 48);
     if (ownLba != headerLba || alternateLba >= totalSectors) return false;
     if (firstUsable > lastUsable || lastUsable >= totalSectors) return false;
     if (entriesLba == 0 || entriesLba >= totalSectors || arraySectors > totalSectors - entriesLba) return false;
@@ -164,17 +157,17 @@ std::optional<PartitionTable> readGptAt(const SectorSource& read, std::uint64_t 
     if (memo && !memo->examined.insert(memo->base + headerLba).second) return std::nullopt;
     std::optional<Sector> header = readSector(read, headerLba, totalSectors);
     if (!header || std::memcmp(header->data(), "EFI PART", 8) != 0) return std::nullopt;
-    const std::uint32_t headerSize = le32(header->data() + 12);
+    const std::uint32_t headerSize = loadLittleEndian<std::uint32_t>(header->data() + 12);
     if (headerSize < kGptHeaderMinSize || headerSize > kPartitionSectorSize) return std::nullopt;
-    const std::uint32_t headerCrc = le32(header->data() + 16);
+    const std::uint32_t headerCrc = loadLittleEndian<std::uint32_t>(header->data() + 16);
     Sector zeroed = *header;
     std::memset(zeroed.data() + 16, 0, 4);
     if (crc32(zeroed.data(), headerSize) != headerCrc) return std::nullopt;
 
-    const std::uint64_t entriesLba = le64(header->data() + 72);
-    const std::uint32_t entryCount = le32(header->data() + 80);
-    const std::uint32_t entrySize = le32(header->data() + 84);
-    const std::uint32_t entriesCrc = le32(header->data() + 88);
+    const std::uint64_t entriesLba = loadLittleEndian<std::uint64_t>(header->data() + 72);
+    const std::uint32_t entryCount = loadLittleEndian<std::uint32_t>(header->data() + 80);
+    const std::uint32_t entrySize = loadLittleEndian<std::uint32_t>(header->data() + 84);
+    const std::uint32_t entriesCrc = loadLittleEndian<std::uint32_t>(header->data() + 88);
     if (entryCount > kMaxGptEntries || entrySize < kGptEntryMinSize || entrySize > kGptEntryMaxSize ||
         entrySize % 8 != 0)
         return std::nullopt;
@@ -197,8 +190,8 @@ std::optional<PartitionTable> readGptAt(const SectorSource& read, std::uint64_t 
         Guid type;
         std::memcpy(type.data(), p, type.size());
         if (type == Guid{}) continue;
-        const std::uint64_t first = le64(p + 32);
-        const std::uint64_t last = le64(p + 40);
+        const std::uint64_t first = loadLittleEndian<std::uint64_t>(p + 32);
+        const std::uint64_t last = loadLittleEndian<std::uint64_t>(p + 40);
         if (last < first) continue;
         const std::uint64_t count = last - first == ~std::uint64_t{0} ? last : last - first + 1;
         auto entry = boundedEntry(first, count, 1, totalSectors);
@@ -224,9 +217,10 @@ bool looksLikeVolumeBootSector(std::span<const std::uint8_t, kPartitionSectorSiz
     const std::uint8_t* s = sector.data();
     if (std::memcmp(s + 3, "NTFS    ", 8) == 0 || std::memcmp(s + 3, "EXFAT   ", 8) == 0) return true;
     const bool jump = s[0] == 0xE9 || (s[0] == 0xEB && s[2] == 0x90);
-    const std::uint16_t bytesPerSector = le16(s + 11);
+    const std::uint16_t bytesPerSector = loadLittleEndian<std::uint16_t>(s + 11);
     const bool bpb = jump && bytesPerSector >= 512 && bytesPerSector <= 4096 && isPowerOfTwo(bytesPerSector) &&
-                     isPowerOfTwo(s[13]) && le16(s + 14) != 0 && (s[16] == 1 || s[16] == 2);
+                     isPowerOfTwo(s[13]) && loadLittleEndian<std::uint16_t>(s + 14) != 0 &&
+                     (s[16] == 1 || s[16] == 2);
     const bool fatName = std::memcmp(s + 54, "FAT", 3) == 0 || std::memcmp(s + 82, "FAT", 3) == 0;
     return bpb && (fatName || s[21] >= 0xF0);
 }
