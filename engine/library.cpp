@@ -13,7 +13,6 @@
 namespace {
 
 constexpr std::size_t kPhysicalDiskRoom = 100;
-constexpr std::int32_t kDefaultReadRetries = 10;
 
 // At process exit for the wizard, or when a host unloads the library.
 __attribute__((destructor)) void onLibraryUnload() { engine::unloadLibrary(); }

@@ -42,6 +42,9 @@ struct EngineSettings {
 };
 #pragma pack(pop)
 
+// ReadRetries until a host hands the library its own settings record.
+inline constexpr std::int32_t kDefaultReadRetries = 10;
+
 #pragma pack(push, 1)
 
 // The drive information record, the data part of a drive object. Bytes 0..700 are what a

@@ -15,8 +15,6 @@ namespace engine::disk {
 
 namespace {
 
-constexpr std::int32_t kDefaultRetries = 10;
-
 thread_local ReadScope* innermostScope = nullptr;
 
 // Kept by the thread's scope, or posted at once outside any.
@@ -51,7 +49,7 @@ Sleeper realSleeper() {
 
 ReadPolicy currentReadPolicy() {
     const EngineSettings* settings = engine::state().settings;
-    if (!settings) return ReadPolicy{kDefaultRetries, 0, 0};
+    if (!settings) return ReadPolicy{kDefaultReadRetries, 0, 0};
     return ReadPolicy{settings->ReadRetries, settings->RetryPause, settings->NotifyWindow};
 }
 
