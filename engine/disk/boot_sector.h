@@ -8,23 +8,11 @@
 #include <span>
 #include <string_view>
 
+#include "engine/disk/boot_fields.h"
+
 namespace boot {
 
 inline constexpr std::size_t kBootBufferSize = 1024;
-
-// The 8-byte file-system names and where they stand.
-inline constexpr std::size_t kOemNameOffset = 3;
-inline constexpr std::size_t kFat1216TypeOffset = 54;
-inline constexpr std::size_t kFat32TypeOffset = 82;
-inline constexpr std::size_t kNtfsTypeOffset = 3;
-inline constexpr std::size_t kSectorsPerClusterOffset = 13;
-inline constexpr std::size_t kFat1216SerialOffset = 39;
-inline constexpr std::size_t kFat1216LabelOffset = 43;
-inline constexpr std::size_t kFat32SerialOffset = 67;
-inline constexpr std::size_t kFat32LabelOffset = 71;
-inline constexpr std::size_t kNtfsSerialOffset = 72;
-inline constexpr std::size_t kLabelLength = 11;
-inline constexpr std::size_t kOemNameLength = 8;
 
 // File-system codes grouped as the boot sector is laid out; partition type bytes of
 // hidden and extended variants count with their family.

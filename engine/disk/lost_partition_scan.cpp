@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/byte_order.h"
+#include "engine/disk/boot_fields.h"
 #include "engine/disk/boot_sector.h"
 #include "engine/records.h"
 
@@ -12,9 +13,6 @@ namespace {
 
 constexpr std::size_t kEntriesOffset = 446;
 constexpr std::size_t kEntrySize = 16;
-constexpr std::size_t kFatSectors16Offset = 19;
-constexpr std::size_t kFatSectors32Offset = 32;
-constexpr std::size_t kNtfsSectorsOffset = 40;
 
 struct EntryFields {
     std::uint32_t first;
@@ -28,7 +26,7 @@ EntryFields entryFields(SectorView sector, std::size_t index) {
 
 }  // namespace
 
-bool HasBootSignature(SectorView sector) { return loadLittleEndian<std::uint16_t>(sector.data() + 510) == 0xAA55; }
+bool HasBootSignature(SectorView sector) { return loadLittleEndian<std::uint16_t>(sector.data() + boot::kSignatureOffset) == 0xAA55; }
 
 bool IsBootSector(SectorView sector) { return looksLikeVolumeBootSector(sector); }
 
@@ -53,14 +51,14 @@ std::int32_t bootSectorFileSystem(SectorView sector) {
 std::uint64_t bootSectorVolumeSectors(SectorView sector) {
     const std::uint8_t* s = sector.data();
     if (bootSectorFileSystem(sector) == kFileSystemNtfs) {
-        const std::uint64_t sectors = loadLittleEndian<std::uint64_t>(s + kNtfsSectorsOffset);
+        const std::uint64_t sectors = loadLittleEndian<std::uint64_t>(s + boot::kNtfsTotalSectorsOffset);
         return sectors == 0 || sectors == ~std::uint64_t{0} ? 0 : sectors + 1;
     }
     // FAT: the 16-bit count, or the 32-bit one when that is 0. Sizes are in the volume's
     // own sectors; a volume of larger sectors spans that many 512-byte ones.
-    const std::uint16_t bytesPerSector = loadLittleEndian<std::uint16_t>(s + 11);
-    const std::uint16_t sectors16 = loadLittleEndian<std::uint16_t>(s + kFatSectors16Offset);
-    const std::uint64_t sectors = sectors16 != 0 ? sectors16 : loadLittleEndian<std::uint32_t>(s + kFatSectors32Offset);
+    const std::uint16_t bytesPerSector = loadLittleEndian<std::uint16_t>(s + boot::kBytesPerSectorOffset);
+    const std::uint16_t sectors16 = loadLittleEndian<std::uint16_t>(s + boot::kTotalSectors16Offset);
+    const std::uint64_t sectors = sectors16 != 0 ? sectors16 : loadLittleEndian<std::uint32_t>(s + boot::kTotalSectors32Offset);
     if (bytesPerSector < kPartitionSectorSize || bytesPerSector % kPartitionSectorSize != 0) return 0;
     return sectors * (bytesPerSector / kPartitionSectorSize);
 }

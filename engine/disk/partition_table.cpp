@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/byte_order.h"
+#include "engine/disk/boot_fields.h"
 
 namespace engine {
 namespace {
@@ -36,7 +37,9 @@ std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
 
 bool isPowerOfTwo(std::uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
 
-bool hasBootSignature(const Sector& sector) { return sector[510] == 0x55 && sector[511] == 0xAA; }
+bool hasBootSignature(const Sector& sector) {
+    return sector[boot::kSignatureOffset] == 0x55 && sector[boot::kSignatureOffset + 1] == 0xAA;
+}
 
 std::optional<Sector> readSector(const SectorSource& read, std::uint64_t lba, std::uint64_t totalSectors) {
     if (lba >= totalSectors) return std::nullopt;
@@ -215,14 +218,20 @@ bool isExtendedPartitionType(std::uint8_t type) { return type == 0x05 || type ==
 
 bool looksLikeVolumeBootSector(std::span<const std::uint8_t, kPartitionSectorSize> sector) {
     const std::uint8_t* s = sector.data();
-    if (std::memcmp(s + 3, "NTFS    ", 8) == 0 || std::memcmp(s + 3, "EXFAT   ", 8) == 0) return true;
+    if (std::memcmp(s + boot::kNtfsTypeOffset, "NTFS    ", 8) == 0 ||
+        std::memcmp(s + boot::kOemNameOffset, "EXFAT   ", 8) == 0) {
+        return true;
+    }
     const bool jump = s[0] == 0xE9 || (s[0] == 0xEB && s[2] == 0x90);
-    const std::uint16_t bytesPerSector = loadLittleEndian<std::uint16_t>(s + 11);
-    const bool bpb = jump && bytesPerSector >= 512 && bytesPerSector <= 4096 && isPowerOfTwo(bytesPerSector) &&
-                     isPowerOfTwo(s[13]) && loadLittleEndian<std::uint16_t>(s + 14) != 0 &&
-                     (s[16] == 1 || s[16] == 2);
-    const bool fatName = std::memcmp(s + 54, "FAT", 3) == 0 || std::memcmp(s + 82, "FAT", 3) == 0;
-    return bpb && (fatName || s[21] >= 0xF0);
+    const std::uint16_t bytesPerSector = loadLittleEndian<std::uint16_t>(s + boot::kBytesPerSectorOffset);
+    const std::uint8_t fatCount = s[boot::kFatCountOffset];
+    const bool bpb = jump && bytesPerSector >= boot::kMinBytesPerSector && bytesPerSector <= boot::kMaxBytesPerSector &&
+                     isPowerOfTwo(bytesPerSector) && isPowerOfTwo(s[boot::kSectorsPerClusterOffset]) &&
+                     loadLittleEndian<std::uint16_t>(s + boot::kReservedSectorsOffset) != 0 &&
+                     (fatCount == 1 || fatCount == 2);
+    const bool fatName = std::memcmp(s + boot::kFat1216TypeOffset, "FAT", 3) == 0 ||
+                         std::memcmp(s + boot::kFat32TypeOffset, "FAT", 3) == 0;
+    return bpb && (fatName || s[boot::kMediaOffset] >= 0xF0);
 }
 
 PartitionTable readPartitionTable(const SectorSource& read, std::uint64_t totalSectors, GptHeaderMemo* memo) {

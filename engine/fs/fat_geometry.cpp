@@ -3,15 +3,14 @@
 #include <algorithm>
 
 #include "engine/byte_order.h"
+#include "engine/disk/boot_fields.h"
 #include "engine/records.h"
 
 using engine::loadLittleEndian;
 
 namespace {
 
-constexpr std::size_t kBootSectorSize = 512;
 constexpr std::uint32_t kDriveSectorSize = 512;
-constexpr std::uint32_t kMaxBytesPerSector = 4096;
 constexpr std::uint32_t kMaxBytesPerCluster = 256 * 1024;
 // The most clusters each kind can number: higher entry values mark bad clusters and
 // chain ends, so clusters past these can never be part of a chain.
@@ -66,32 +65,33 @@ FatGeometryResult parseFatGeometry(std::span<const std::uint8_t> boot, std::int3
         case kFileSystemFat32: g.kind = FatKind::Fat32; break;
         default: return fail("file-system code", static_cast<std::uint32_t>(fileSystemCode));
     }
-    if (boot.size() < kBootSectorSize) return fail("boot sector size", boot.size());
+    if (boot.size() < boot::kBootSectorSize) return fail("boot sector size", boot.size());
 
-    g.bytesPerSector = loadLittleEndian<std::uint16_t>(boot.data() + 11);
-    if (!isPowerOfTwo(g.bytesPerSector) || g.bytesPerSector < kDriveSectorSize ||
-        g.bytesPerSector > kMaxBytesPerSector) {
+    g.bytesPerSector = loadLittleEndian<std::uint16_t>(boot.data() + boot::kBytesPerSectorOffset);
+    if (!isPowerOfTwo(g.bytesPerSector) || g.bytesPerSector < boot::kMinBytesPerSector ||
+        g.bytesPerSector > boot::kMaxBytesPerSector) {
         return fail("bytes per sector", g.bytesPerSector);
     }
-    g.sectorsPerCluster = boot[13];
+    g.sectorsPerCluster = boot[boot::kSectorsPerClusterOffset];
     if (!isPowerOfTwo(g.sectorsPerCluster)) return fail("sectors per cluster", g.sectorsPerCluster);
     g.bytesPerCluster = g.bytesPerSector * g.sectorsPerCluster;
     if (g.bytesPerCluster > kMaxBytesPerCluster) return fail("cluster size", g.bytesPerCluster);
 
-    const std::uint32_t reservedSectors = loadLittleEndian<std::uint16_t>(boot.data() + 14);
+    const std::uint32_t reservedSectors = loadLittleEndian<std::uint16_t>(boot.data() + boot::kReservedSectorsOffset);
     if (reservedSectors == 0) return fail("reserved sectors", 0);
-    g.fatCount = boot[16];
+    g.fatCount = boot[boot::kFatCountOffset];
     if (g.fatCount == 0) return fail("FAT count", 0);
-    g.rootEntryCount = loadLittleEndian<std::uint16_t>(boot.data() + 17);
+    g.rootEntryCount = loadLittleEndian<std::uint16_t>(boot.data() + boot::kRootEntryCountOffset);
 
-    const std::uint32_t totalSectors16 = loadLittleEndian<std::uint16_t>(boot.data() + 19);
-    const std::uint64_t totalSectors =
-        totalSectors16 != 0 ? totalSectors16 : loadLittleEndian<std::uint32_t>(boot.data() + 32);
+    const std::uint32_t totalSectors16 = loadLittleEndian<std::uint16_t>(boot.data() + boot::kTotalSectors16Offset);
+    const std::uint64_t totalSectors = totalSectors16 != 0
+                                           ? totalSectors16
+                                           : loadLittleEndian<std::uint32_t>(boot.data() + boot::kTotalSectors32Offset);
 
-    std::uint64_t fatSectors = loadLittleEndian<std::uint16_t>(boot.data() + 22);
+    std::uint64_t fatSectors = loadLittleEndian<std::uint16_t>(boot.data() + boot::kFatSectors16Offset);
     if (g.kind == FatKind::Fat32) {
-        fatSectors = loadLittleEndian<std::uint32_t>(boot.data() + 36);
-        g.rootCluster = loadLittleEndian<std::uint32_t>(boot.data() + 44);
+        fatSectors = loadLittleEndian<std::uint32_t>(boot.data() + boot::kFat32FatSectorsOffset);
+        g.rootCluster = loadLittleEndian<std::uint32_t>(boot.data() + boot::kFat32RootClusterOffset);
         if (g.rootEntryCount != 0) return fail("FAT32 root entry count", g.rootEntryCount);
     } else if (g.rootEntryCount == 0) {
         return fail("root entry count", 0);

@@ -2,18 +2,11 @@
 
 #include <cstring>
 
+#include "engine/disk/boot_fields.h"
+
 namespace ntfs {
 
 namespace {
-
-constexpr std::size_t kBootOem = 3;
-constexpr std::size_t kBootBytesPerSector = 11;
-constexpr std::size_t kBootSectorsPerCluster = 13;
-constexpr std::size_t kBootTotalSectors = 40;
-constexpr std::size_t kBootMftCluster = 48;
-constexpr std::size_t kBootMirrorCluster = 56;
-constexpr std::size_t kBootClustersPerRecord = 64;
-constexpr std::size_t kBootSectorSize = 512;
 
 bool fail(std::string& error, const char* field, std::uint64_t value) {
     error = std::string("not an NTFS volume: ") + field + " " + std::to_string(value);
@@ -35,28 +28,29 @@ std::uint32_t recordSizeFromBoot(std::int8_t clustersPerRecord, std::uint32_t by
 }
 
 bool parseBootSector(Bytes sector, Geometry& geometry, std::string& error) {
-    if (sector.size() < kBootSectorSize) return fail(error, "boot sector bytes", sector.size());
-    if (std::memcmp(sector.data() + kBootOem, "NTFS    ", 8) != 0) {
+    if (sector.size() < boot::kBootSectorSize) return fail(error, "boot sector bytes", sector.size());
+    if (std::memcmp(sector.data() + boot::kNtfsTypeOffset, "NTFS    ", 8) != 0) {
         error = "not an NTFS volume: OEM name";
         return false;
     }
-    std::uint16_t bytesPerSector = fieldOr<std::uint16_t>(sector, kBootBytesPerSector);
-    if (!isPowerOfTwo(bytesPerSector) || bytesPerSector < 512 || bytesPerSector > 4096) {
+    std::uint16_t bytesPerSector = fieldOr<std::uint16_t>(sector, boot::kBytesPerSectorOffset);
+    if (!isPowerOfTwo(bytesPerSector) || bytesPerSector < boot::kMinBytesPerSector ||
+        bytesPerSector > boot::kMaxBytesPerSector) {
         return fail(error, "bytes per sector", bytesPerSector);
     }
     // 0xF0 and above encode 2^(256 - v) sectors, for clusters above 64 KiB.
-    std::uint8_t code = sector[kBootSectorsPerCluster];
+    std::uint8_t code = sector[boot::kSectorsPerClusterOffset];
     std::uint64_t sectorsPerCluster = code >= 0xF0 ? std::uint64_t{1} << (256 - code) : code;
     std::uint64_t bytesPerCluster = sectorsPerCluster * bytesPerSector;
     if (!isPowerOfTwo(sectorsPerCluster) || bytesPerCluster > kMaxClusterSize) {
         return fail(error, "sectors per cluster", code);
     }
-    std::uint64_t totalSectors = fieldOr<std::uint64_t>(sector, kBootTotalSectors);
+    std::uint64_t totalSectors = fieldOr<std::uint64_t>(sector, boot::kNtfsTotalSectorsOffset);
     std::uint64_t totalClusters = totalSectors / sectorsPerCluster;
     if (totalClusters == 0) return fail(error, "total sectors", totalSectors);
-    std::uint64_t mftCluster = fieldOr<std::uint64_t>(sector, kBootMftCluster);
+    std::uint64_t mftCluster = fieldOr<std::uint64_t>(sector, boot::kNtfsMftClusterOffset);
     if (mftCluster >= totalClusters) return fail(error, "MFT cluster", mftCluster);
-    auto clustersPerRecord = fieldOr<std::int8_t>(sector, kBootClustersPerRecord);
+    auto clustersPerRecord = fieldOr<std::int8_t>(sector, boot::kNtfsClustersPerRecordOffset);
     std::uint32_t recordSize =
         recordSizeFromBoot(clustersPerRecord, static_cast<std::uint32_t>(bytesPerCluster));
     if (recordSize == 0) {
@@ -67,7 +61,7 @@ bool parseBootSector(Bytes sector, Geometry& geometry, std::string& error) {
     geometry.recordSize = recordSize;
     geometry.totalClusters = totalClusters;
     geometry.mftCluster = mftCluster;
-    geometry.mftMirrorCluster = fieldOr<std::uint64_t>(sector, kBootMirrorCluster);
+    geometry.mftMirrorCluster = fieldOr<std::uint64_t>(sector, boot::kNtfsMirrorClusterOffset);
     return true;
 }
 
