@@ -23,6 +23,7 @@
 #include "engine/log.h"
 #include "engine/messages.h"
 #include "engine/recovery_output.h"
+#include "engine/sector_size.h"
 #include "platform/handles.h"
 #include "platform/messages.h"
 #include "platform/text.h"
@@ -55,7 +56,7 @@ CurrentWork currentWork() {
         const std::int32_t code = drive.FileSystemCode;
         work.localTimes = code == kFileSystemFat12 || code == kFileSystemFat16 || code == kFileSystemFat32;
         work.rawDrive = code == kFileSystemNone;
-        work.driveBytes = drive.TotalSectors * CDrive::kSectorSize;
+        work.driveBytes = drive.TotalSectors * kSectorSize;
     }
     return work;
 }
@@ -118,15 +119,15 @@ struct ReadRun {
 std::vector<ReadRun> readPiece(engine::disk::SectorPass& pass, std::uint64_t offset, std::uint64_t length,
                                std::uint8_t* buffer, std::uint64_t& lostAfterData) {
     using engine::disk::SectorState;
-    const std::vector<SectorState> sectors = pass.readRun(offset / CDrive::kSectorSize, {buffer, length});
+    const std::vector<SectorState> sectors = pass.readRun(offset / kSectorSize, {buffer, length});
     std::vector<ReadRun> runs;
     std::uint64_t read = 0;
     for (std::size_t k = 0; k < sectors.size(); ++k) {
         if (sectors[k] == SectorState::Failed || sectors[k] == SectorState::Skipped) ++lostAfterData;
         if (sectors[k] != SectorState::Read) continue;
         lostAfterData = 0;
-        const std::uint64_t begin = k * CDrive::kSectorSize;
-        const std::uint64_t end = std::min(begin + CDrive::kSectorSize, length);
+        const std::uint64_t begin = k * kSectorSize;
+        const std::uint64_t end = std::min(begin + kSectorSize, length);
         read += end - begin;
         if (!runs.empty() && runs.back().end == begin) {
             runs.back().end = end;
@@ -145,8 +146,8 @@ std::vector<ReadRun> readPiece(engine::disk::SectorPass& pass, std::uint64_t off
 // data follows them.
 void noteZeroFilled(CopyState& copy, std::uint64_t start) {
     const std::uint64_t bytes = start - copy.dataEnd;
-    const std::uint64_t first = copy.dataEnd / CDrive::kSectorSize;
-    const std::uint64_t last = (start - 1) / CDrive::kSectorSize;
+    const std::uint64_t first = copy.dataEnd / kSectorSize;
+    const std::uint64_t last = (start - 1) / kSectorSize;
     Log(kLogWarning, "FileRecovery: sectors %I64u-%I64u of the file (bytes %I64u-%I64u) unreadable, written as zeros",
         first, last, copy.dataEnd, start - 1);
     copy.zeroSectors += last - first + 1;
@@ -170,12 +171,12 @@ void copyPieces(RecoveryRequest& request, FoundFileRecord& record, std::uint64_t
                 engine::RecoveryOutput& output, std::uint8_t* buffer, CopyState& copy) {
     engine::disk::SectorPass pass(
         [&record](std::uint64_t first, std::span<std::uint8_t> out, engine::disk::Attempts) {
-            return FileRead(&record, out.data(), first * CDrive::kSectorSize, out.size());
+            return FileRead(&record, out.data(), first * kSectorSize, out.size());
         },
-        (size + CDrive::kSectorSize - 1) / CDrive::kSectorSize);
+        (size + kSectorSize - 1) / kSectorSize);
     pass.setGoOn([&work] { return !workFlagCleared(work.settings); });
     pass.setProgress([&](std::uint64_t next) {
-        postProgress(request, copy, std::min(next * CDrive::kSectorSize, size), size);
+        postProgress(request, copy, std::min(next * kSectorSize, size), size);
     });
     std::uint64_t piece = kRecoveryPieceSize;
     for (; copy.offset < size; copy.offset += kRecoveryPieceSize) {
@@ -217,7 +218,7 @@ RecoveryOutcome outcomeOf(const CopyState& copy, std::uint64_t size) {
 std::uint32_t guessedFromSector(const FoundFileRecord& record, std::uint64_t dataEnd) {
     const std::optional<std::uint64_t> guessed = engine::guessedDataStart(record);
     if (!guessed || *guessed >= dataEnd) return kRecoveryNoGuess;
-    return static_cast<std::uint32_t>(std::min<std::uint64_t>(*guessed / CDrive::kSectorSize, kRecoveryNoGuess - 1));
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(*guessed / kSectorSize, kRecoveryNoGuess - 1));
 }
 
 DWORD recoveryThread(void* parameter) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <sstream>
 
+#include "engine/sector_size.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
 #include "platform/shared_memory.h"
@@ -18,7 +19,6 @@ namespace engine::viewer {
 
 namespace {
 
-constexpr std::uint64_t kSectorSize = 512;
 constexpr std::uint64_t kBlockSizeLimit = 1ull << 32;
 constexpr const char* kCaption = "Viewer error";
 constexpr const char* kNoMemoryText = "Can't allocate memory! File too big to view.";

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     };
     engine::lost::LostPartitionScanner scanner(
-        [&](std::uint64_t lba, std::span<std::uint8_t, engine::kPartitionSectorSize> sector) {
+        [&](std::uint64_t lba, std::span<std::uint8_t, kSectorSize> sector) {
             ++reads;
             if (lba >= totalSectors) std::abort();  // the walk never reads past the disk
             sectorAt(lba, sector.data());

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::size_t reads = 0;
     const engine::PartitionTable table = engine::readPartitionTable(
-        [&](std::uint64_t lba, std::span<std::uint8_t, engine::kPartitionSectorSize> sector) {
+        [&](std::uint64_t lba, std::span<std::uint8_t, kSectorSize> sector) {
             ++reads;
             std::memset(sector.data(), 0, sector.size());
             if (lba < size / 512 + 1) {

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t split = (data[0] | (data[1] << 8)) % (size - 1);
     const std::uint8_t* signatures = data + 2;
     const std::size_t signatureBytes = split;
-    const std::size_t unitBytes = std::min(size - 2 - split, kUnitSize);
+    const std::size_t unitBytes = std::min(size - 2 - split, kSectorSize);
 
     std::vector<std::uint8_t> stored(kFileTypeImageSize, 0);
     stored[526] = 0xFF;  // as many signatures as the bytes hold
@@ -38,6 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> unit(signatures + signatureBytes, signatures + signatureBytes + unitBytes);
     if (type) type->Matches(unit);
     builtinTable().MatchUnit(unit);
-    if (unit.size() == kUnitSize && type) type->Match(unit.data());
+    if (unit.size() == kSectorSize && type) type->Match(unit.data());
     return 0;
 }

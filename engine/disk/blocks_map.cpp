@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "engine/disk/volume.h"
+#include "engine/sector_size.h"
 
 bool CBlocksMap::Init(const CVolume& owner) {
     owner_ = &owner;
@@ -23,7 +24,7 @@ void CBlocksMap::SetBit(std::uint64_t sector, bool value) {
 
 CBlocksLayer::CBlocksLayer(std::uint32_t blockSize, std::uint64_t totalBlocks, CBlocksMap* map)
     : blockSize_(blockSize),
-      sectorsPerBlock_(blockSize / 512 ? blockSize / 512 : 1),
+      sectorsPerBlock_(blockSize / kSectorSize ? blockSize / kSectorSize : 1),
       totalBlocks_(totalBlocks),
       map_(map) {}
 

@@ -9,7 +9,7 @@ std::vector<SectorState> BootSectorReads::readFromStart(const boot::SectorRead& 
     bool onlyReadsFailed = true;
     SectorPass pass(
         [&](std::uint64_t first, std::span<std::uint8_t> bytes, Attempts) {
-            const std::uint64_t got = read(first, bytes.size() / kSectorBytes, bytes.data());
+            const std::uint64_t got = read(first, bytes.size() / kSectorSize, bytes.data());
             const ReadScope* scope = ReadScope::current();
             if (scope && scope->failure() && scope->failure()->code != kIoErrorRead) onlyReadsFailed = false;
             return got;
@@ -31,12 +31,12 @@ std::uint64_t BootSectorReads::readBoth(const boot::SectorRead& read, std::uint8
     std::fill_n(buffer, boot::kBootBufferSize, std::uint8_t{0});
     if (unreadable_[0]) return 0;
     const std::size_t sectors = unreadable_[1] ? 1 : 2;
-    const std::vector<SectorState> states = readFromStart(read, {buffer, sectors * kSectorBytes});
+    const std::vector<SectorState> states = readFromStart(read, {buffer, sectors * kSectorSize});
     if (states[0] != SectorState::Read) return 0;
-    return sectors == 2 && states[1] == SectorState::Read ? 2 * kSectorBytes : kSectorBytes;
+    return sectors == 2 && states[1] == SectorState::Read ? 2 * kSectorSize : kSectorSize;
 }
 
-bool BootSectorReads::readFirst(const boot::SectorRead& read, std::span<std::uint8_t, kSectorBytes> out) {
+bool BootSectorReads::readFirst(const boot::SectorRead& read, std::span<std::uint8_t, kSectorSize> out) {
     std::lock_guard guard(lock_);
     if (unreadable_[0]) {
         std::fill(out.begin(), out.end(), std::uint8_t{0});

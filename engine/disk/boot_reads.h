@@ -14,19 +14,19 @@
 
 #include "engine/disk/boot_sector.h"
 #include "engine/disk/sector_pass.h"
+#include "engine/sector_size.h"
 
 namespace engine::disk {
 
 class BootSectorReads {
 public:
-    static constexpr std::size_t kSectorBytes = 512;
 
     // Sectors 0 and 1 into `buffer` (boot::kBootBufferSize bytes); what is not read is
     // zero, and sector 1 is not read once sector 0 failed. The bytes read: 1024, 512 when
     // sector 1 could not be read, 0 when sector 0 could not.
     std::uint64_t readBoth(const boot::SectorRead& read, std::uint8_t* buffer);
     // Sector 0 alone; false when it cannot be read.
-    bool readFirst(const boot::SectorRead& read, std::span<std::uint8_t, kSectorBytes> out);
+    bool readFirst(const boot::SectorRead& read, std::span<std::uint8_t, kSectorSize> out);
     // Takes over what a reader of the same source learnt (the query's drive).
     void adopt(const BootSectorReads& other);
 

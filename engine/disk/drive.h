@@ -30,6 +30,7 @@
 #include "engine/disk/query_thread.h"
 #include "engine/disk/sector_reader.h"
 #include "engine/records.h"
+#include "engine/sector_size.h"
 #include "platform/device_info.h"
 #include "platform/raw_device.h"
 #include "platform/win_types.h"
@@ -55,7 +56,6 @@ struct DriveSource {
 
 class CDrive {
 public:
-    static constexpr std::uint32_t kSectorSize = 512;
 
     CDrive();
     virtual ~CDrive();

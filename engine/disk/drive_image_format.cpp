@@ -74,10 +74,10 @@ void sanitizeLoadedRecord(_LDRIVE& record, std::uint64_t availableBytes) {
     terminate(record.Description);
     record.DevicePathSlot = 0;
     record.QueryThreadSlot = 0;
-    if (!acceptableSectorSize(record.BytesPerSector)) record.BytesPerSector = static_cast<std::uint32_t>(kSectorBytes);
+    if (!acceptableSectorSize(record.BytesPerSector)) record.BytesPerSector = static_cast<std::uint32_t>(kSectorSize);
     if (record.SectorsPerCluster == 0 || record.SectorsPerCluster > kMaxSectorsPerCluster) record.SectorsPerCluster = 1;
     record.BytesPerCluster = record.SectorsPerCluster * record.BytesPerSector;
-    const std::uint64_t availableSectors = availableBytes / kSectorBytes;
+    const std::uint64_t availableSectors = availableBytes / kSectorSize;
     record.TotalSectors = atMost(record.TotalSectors, availableSectors);
     record.SpaceTotal = atMost(record.SpaceTotal, availableBytes);
     record.SpaceFree = atMost(record.SpaceFree, record.SpaceTotal);

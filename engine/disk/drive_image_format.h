@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/records.h"
+#include "engine/sector_size.h"
 
 namespace engine::image {
 
@@ -20,7 +21,6 @@ inline constexpr std::size_t kHeaderSize = 4096;
 inline constexpr std::size_t kPartitionCountOffset = 14;
 inline constexpr std::size_t kDriveRecordOffset = 32;
 inline constexpr std::size_t kRecordSize = sizeof(_LDRIVE);
-inline constexpr std::uint64_t kSectorBytes = 512;
 // Sectors copied per piece (2 MiB).
 inline constexpr std::uint64_t kPieceSectors = 4096;
 

@@ -65,7 +65,7 @@ std::shared_ptr<CDrive> LoadImage(CStorageArray& drives, const std::string& path
         _LDRIVE partition;
         if (!readExactly(file, kHeaderSize + std::uint64_t{i} * kRecordSize, &partition, kRecordSize)) break;
         const std::uint64_t start = partitionStart(partition);
-        const std::uint64_t available = bytesFrom(image->GetDriveInfo()->TotalSectors * kSectorBytes, start);
+        const std::uint64_t available = bytesFrom(image->GetDriveInfo()->TotalSectors * kSectorSize, start);
         sanitizeLoadedRecord(partition, available);
         drives.add(imageDrive(partition, path, data + start, imageIndex));
     }

@@ -136,13 +136,13 @@ int copySectors(ImageFile& file, CDrive& drive, ImageRequest& request) {
     std::atomic_ref<std::uint32_t> unreadable(request.UnreadableSectors);
     engine::disk::SectorPass pass = engine::disk::drivePass(drive);
     pass.setGoOn([&run] { return run.load() == 1; });
-    std::vector<std::uint8_t> piece(kPieceSectors * kSectorBytes);
+    std::vector<std::uint8_t> piece(kPieceSectors * kSectorSize);
     std::uint64_t lost = 0;
     for (std::uint64_t sector = 0; sector < total; sector += kPieceSectors) {
         current.store(sector);
         if (run.load() != 1) break;
         const std::uint64_t count = std::min(kPieceSectors, total - sector);
-        const std::vector<SectorState> states = pass.readRun(sector, {piece.data(), count * kSectorBytes});
+        const std::vector<SectorState> states = pass.readRun(sector, {piece.data(), count * kSectorSize});
         const auto notRead = std::find(states.begin(), states.end(), SectorState::NotRead);
         if (notRead != states.end()) {
             if (run.load() != 1) break;
@@ -152,7 +152,7 @@ int copySectors(ImageFile& file, CDrive& drive, ImageRequest& request) {
         }
         lost += count - static_cast<std::uint64_t>(std::count(states.begin(), states.end(), SectorState::Read));
         unreadable.store(static_cast<std::uint32_t>(std::min<std::uint64_t>(lost, UINT32_MAX)));
-        if (const int error = file.writeAll(piece.data(), static_cast<std::size_t>(count * kSectorBytes))) {
+        if (const int error = file.writeAll(piece.data(), static_cast<std::size_t>(count * kSectorSize))) {
             Log(kLogError, "DriveCreateImage: Can't write sector: 0x%I64x", sector);
             return error;
         }

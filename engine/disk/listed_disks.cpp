@@ -38,9 +38,9 @@ public:
         return static_cast<std::uint64_t>(info.st_size);
     }
 
-    bool readSector(std::uint64_t lba, std::span<std::uint8_t, kPartitionSectorSize> sector) const {
+    bool readSector(std::uint64_t lba, std::span<std::uint8_t, kSectorSize> sector) const {
         std::size_t done = 0;
-        const off_t position = static_cast<off_t>(lba * kPartitionSectorSize);
+        const off_t position = static_cast<off_t>(lba * kSectorSize);
         while (done < sector.size()) {
             const ssize_t got = ::pread(fd_, sector.data() + done, sector.size() - done,
                                         position + static_cast<off_t>(done));
@@ -82,10 +82,10 @@ platform::ListedDisk describeListedDisk(const std::string& path) {
     disk.opened = true;
     disk.bytes = *bytes;
     const PartitionTable table = readPartitionTable(
-        [&file](std::uint64_t lba, std::span<std::uint8_t, kPartitionSectorSize> sector) {
+        [&file](std::uint64_t lba, std::span<std::uint8_t, kSectorSize> sector) {
             return file.readSector(lba, sector);
         },
-        disk.bytes / kPartitionSectorSize);
+        disk.bytes / kSectorSize);
     for (const PartitionEntry& entry : table.partitions)
         disk.partitions.push_back({entry.number, entry.mbrType, entry.byteOffset(), entry.byteLength()});
     return disk;

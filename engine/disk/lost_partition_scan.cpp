@@ -59,8 +59,8 @@ std::uint64_t bootSectorVolumeSectors(SectorView sector) {
     const std::uint16_t bytesPerSector = loadLittleEndian<std::uint16_t>(s + boot::kBytesPerSectorOffset);
     const std::uint16_t sectors16 = loadLittleEndian<std::uint16_t>(s + boot::kTotalSectors16Offset);
     const std::uint64_t sectors = sectors16 != 0 ? sectors16 : loadLittleEndian<std::uint32_t>(s + boot::kTotalSectors32Offset);
-    if (bytesPerSector < kPartitionSectorSize || bytesPerSector % kPartitionSectorSize != 0) return 0;
-    return sectors * (bytesPerSector / kPartitionSectorSize);
+    if (bytesPerSector < kSectorSize || bytesPerSector % kSectorSize != 0) return 0;
+    return sectors * (bytesPerSector / kSectorSize);
 }
 
 LostPartitionScanner::LostPartitionScanner(SectorSource read, std::uint64_t totalSectors, std::size_t maxRegions)
@@ -112,7 +112,7 @@ void LostPartitionScanner::examineBootSector(std::uint64_t lba, SectorView secto
 
 void LostPartitionScanner::examineTable(std::uint64_t lba, std::vector<LostRegion>& out) {
     const SectorSource fromTable = [this, lba](std::uint64_t relative,
-                                               std::span<std::uint8_t, kPartitionSectorSize> target) {
+                                               std::span<std::uint8_t, kSectorSize> target) {
         if (tableBudgetSpent()) return false;
         ++tableReads_;
         return read_(lba + relative, target);

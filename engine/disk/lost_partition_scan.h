@@ -30,7 +30,7 @@ namespace engine::lost {
 // largest size accepted, or thousands of ordinary tables.
 inline constexpr std::uint64_t kTableReadBudget = std::uint64_t{1} << 18;
 
-using SectorView = std::span<const std::uint8_t, kPartitionSectorSize>;
+using SectorView = std::span<const std::uint8_t, kSectorSize>;
 
 // The uint16 at byte 510 is 0xAA55.
 bool HasBootSignature(SectorView sector);
@@ -88,7 +88,7 @@ private:
     // A volume whose boot sector gives no size ends where the next boot sector starts.
     std::optional<LostRegion> open_;
     // The last boot sector seen: an identical one further on is its backup copy.
-    std::optional<std::array<std::uint8_t, kPartitionSectorSize>> lastBoot_;
+    std::optional<std::array<std::uint8_t, kSectorSize>> lastBoot_;
 };
 
 }  // namespace engine::lost

@@ -18,28 +18,26 @@
 namespace engine::lost {
 namespace {
 
-constexpr std::uint64_t kSectorBytes = kPartitionSectorSize;
-
 // Serves the sectors of the range from pieces read through the search's sector pass:
 // a piece that does not read whole is read sector by sector, a bad sector costing only
 // itself and a dead region a handful of reads.
 class PieceReader {
 public:
     PieceReader(engine::disk::SectorPass& pass, std::uint64_t lastSector)
-        : pass_(pass), lastSector_(lastSector), buffer_(kPieceSectors * kSectorBytes) {}
+        : pass_(pass), lastSector_(lastSector), buffer_(kPieceSectors * kSectorSize) {}
 
     // The sector's bytes, or nothing when it cannot be read.
     const std::uint8_t* sector(std::uint64_t lba) {
         if (states_.empty() || lba < first_ || lba - first_ >= states_.size()) load(lba);
         if (states_[lba - first_] != engine::disk::SectorState::Read) return nullptr;
-        return buffer_.data() + (lba - first_) * kSectorBytes;
+        return buffer_.data() + (lba - first_) * kSectorSize;
     }
 
 private:
     void load(std::uint64_t lba) {
         first_ = lba;
         const std::uint64_t count = std::min(kPieceSectors, lastSector_ - lba + 1);
-        states_ = pass_.readRun(first_, {buffer_.data(), count * kSectorBytes});
+        states_ = pass_.readRun(first_, {buffer_.data(), count * kSectorSize});
     }
 
     engine::disk::SectorPass& pass_;
@@ -64,8 +62,8 @@ void appendRegion(CStorageArray& drives, CDrive& disk, const LostRegion& region)
     DriveSource source;
     source.kind = kDriveLostPartition;
     source.path = disk.openPath();
-    source.baseOffset = region.firstSector * kSectorBytes;
-    source.sizeBytes = region.sectorCount * kSectorBytes;
+    source.baseOffset = region.firstSector * kSectorSize;
+    source.sizeBytes = region.sectorCount * kSectorSize;
     drive->SetSource(source);
     drive->SetParentPath(disk.openPath());
     _LDRIVE& info = *drive->GetDriveInfo();
@@ -89,7 +87,7 @@ void markListedRegions(const CStorageArray& drives, const _LDRIVE& disk, LostPar
         if (!drive) continue;
         const _LDRIVE& info = *drive->GetDriveInfo();
         if (info.Kind == kDriveLostPartition && info.ParentId == disk.Id)
-            scanner.markKnown(info.BaseOffset / kSectorBytes);
+            scanner.markKnown(info.BaseOffset / kSectorSize);
     }
 }
 
@@ -134,7 +132,7 @@ int LostSearch(CStorageArray& drives, LostSearchRequest& request) {
     engine::disk::SectorPass pass = engine::disk::drivePass(*disk);
     pass.setGoOn([&request] { return running(request); });
     LostPartitionScanner scanner(
-        [&pass](std::uint64_t lba, std::span<std::uint8_t, kPartitionSectorSize> target) {
+        [&pass](std::uint64_t lba, std::span<std::uint8_t, kSectorSize> target) {
             return pass.readRun(lba, target).front() == engine::disk::SectorState::Read;
         },
         totalSectors, kMaxFoundDrives);
@@ -146,7 +144,7 @@ int LostSearch(CStorageArray& drives, LostSearchRequest& request) {
         postStep(request);
         const std::uint8_t* bytes = pieces.sector(lba);
         if (!bytes) continue;
-        for (const LostRegion& region : scanner.examine(lba, SectorView(bytes, kPartitionSectorSize)))
+        for (const LostRegion& region : scanner.examine(lba, SectorView(bytes, kSectorSize)))
             appendRegion(drives, *disk, region);
     }
     for (const LostRegion& region : scanner.finish()) appendRegion(drives, *disk, region);

@@ -11,7 +11,7 @@
 namespace engine {
 namespace {
 
-using Sector = std::array<std::uint8_t, kPartitionSectorSize>;
+using Sector = std::array<std::uint8_t, kSectorSize>;
 
 constexpr std::size_t kMbrEntriesOffset = 446;
 constexpr std::size_t kMbrEntrySize = 16;
@@ -44,7 +44,7 @@ bool hasBootSignature(const Sector& sector) {
 std::optional<Sector> readSector(const SectorSource& read, std::uint64_t lba, std::uint64_t totalSectors) {
     if (lba >= totalSectors) return std::nullopt;
     Sector sector{};
-    if (!read(lba, std::span<std::uint8_t, kPartitionSectorSize>(sector))) return std::nullopt;
+    if (!read(lba, std::span<std::uint8_t, kSectorSize>(sector))) return std::nullopt;
     return sector;
 }
 
@@ -161,7 +161,7 @@ std::optional<PartitionTable> readGptAt(const SectorSource& read, std::uint64_t 
     std::optional<Sector> header = readSector(read, headerLba, totalSectors);
     if (!header || std::memcmp(header->data(), "EFI PART", 8) != 0) return std::nullopt;
     const std::uint32_t headerSize = loadLittleEndian<std::uint32_t>(header->data() + 12);
-    if (headerSize < kGptHeaderMinSize || headerSize > kPartitionSectorSize) return std::nullopt;
+    if (headerSize < kGptHeaderMinSize || headerSize > kSectorSize) return std::nullopt;
     const std::uint32_t headerCrc = loadLittleEndian<std::uint32_t>(header->data() + 16);
     Sector zeroed = *header;
     std::memset(zeroed.data() + 16, 0, 4);
@@ -175,13 +175,12 @@ std::optional<PartitionTable> readGptAt(const SectorSource& read, std::uint64_t 
         entrySize % 8 != 0)
         return std::nullopt;
     const std::uint64_t arrayBytes = static_cast<std::uint64_t>(entryCount) * entrySize;
-    const std::uint64_t arraySectors = (arrayBytes + kPartitionSectorSize - 1) / kPartitionSectorSize;
+    const std::uint64_t arraySectors = (arrayBytes + kSectorSize - 1) / kSectorSize;
     if (!gptHeaderFits(*header, headerLba, totalSectors, entriesLba, arraySectors)) return std::nullopt;
 
-    std::vector<std::uint8_t> entries(arraySectors * kPartitionSectorSize);
+    std::vector<std::uint8_t> entries(arraySectors * kSectorSize);
     for (std::uint64_t i = 0; i < arraySectors; ++i) {
-        std::span<std::uint8_t, kPartitionSectorSize> target(entries.data() + i * kPartitionSectorSize,
-                                                             kPartitionSectorSize);
+        std::span<std::uint8_t, kSectorSize> target(entries.data() + i * kSectorSize, kSectorSize);
         if (!read(entriesLba + i, target)) return std::nullopt;
     }
     if (crc32(entries.data(), arrayBytes) != entriesCrc) return std::nullopt;
@@ -216,7 +215,7 @@ std::optional<PartitionTable> readGpt(const SectorSource& read, std::uint64_t to
 
 bool isExtendedPartitionType(std::uint8_t type) { return type == 0x05 || type == 0x0F || type == 0x85; }
 
-bool looksLikeVolumeBootSector(std::span<const std::uint8_t, kPartitionSectorSize> sector) {
+bool looksLikeVolumeBootSector(std::span<const std::uint8_t, kSectorSize> sector) {
     const std::uint8_t* s = sector.data();
     if (std::memcmp(s + boot::kNtfsTypeOffset, "NTFS    ", 8) == 0 ||
         std::memcmp(s + boot::kOemNameOffset, "EXFAT   ", 8) == 0) {

@@ -14,12 +14,12 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/sector_size.h"
+
 namespace engine {
 
-inline constexpr std::size_t kPartitionSectorSize = 512;
-
 // Reads one 512-byte sector; false when it cannot be read.
-using SectorSource = std::function<bool(std::uint64_t lba, std::span<std::uint8_t, kPartitionSectorSize>)>;
+using SectorSource = std::function<bool(std::uint64_t lba, std::span<std::uint8_t, kSectorSize>)>;
 
 enum class PartitionScheme { None, Mbr, Gpt };
 
@@ -34,8 +34,8 @@ struct PartitionEntry {
     bool logical = false;
     bool cutAtDiskEnd = false;  // the table claimed more sectors than the disk has
 
-    std::uint64_t byteOffset() const { return firstSector * kPartitionSectorSize; }
-    std::uint64_t byteLength() const { return sectorCount * kPartitionSectorSize; }
+    std::uint64_t byteOffset() const { return firstSector * kSectorSize; }
+    std::uint64_t byteLength() const { return sectorCount * kSectorSize; }
 };
 
 struct PartitionTable {
@@ -53,7 +53,7 @@ bool isExtendedPartitionType(std::uint8_t type);
 // True when the sector is the boot sector of a volume (FAT or NTFS) rather than a master
 // boot record: both end in 55 AA, and a volume formatted whole must not be read as a
 // partitioned disk.
-bool looksLikeVolumeBootSector(std::span<const std::uint8_t, kPartitionSectorSize> sector);
+bool looksLikeVolumeBootSector(std::span<const std::uint8_t, kSectorSize> sector);
 
 // For a walk that reads the tables of many positions of one disk (the lost-partition
 // search): each GPT header position is examined once. `base` is the disk sector where

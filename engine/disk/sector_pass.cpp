@@ -33,16 +33,16 @@ SectorPass::Outcome SectorPass::attempt(std::uint64_t first, std::span<std::uint
 }
 
 bool SectorPass::probe(std::uint64_t sector) const {
-    std::array<std::uint8_t, kSectorBytes> scratch;
+    std::array<std::uint8_t, kSectorSize> scratch;
     return attempt(sector, scratch, Attempts::One, true).bytes == scratch.size();
 }
 
 SectorPass::Run SectorPass::readAsOne(std::uint64_t first, std::span<std::uint8_t> out,
                                       std::vector<SectorState>& states, std::size_t& k, std::size_t end, bool quiet) {
-    const std::uint64_t from = k * kSectorBytes;
-    const std::span<std::uint8_t> run = out.subspan(from, std::min<std::uint64_t>(end * kSectorBytes, out.size()) - from);
+    const std::uint64_t from = k * kSectorSize;
+    const std::span<std::uint8_t> run = out.subspan(from, std::min<std::uint64_t>(end * kSectorSize, out.size()) - from);
     const Outcome outcome = attempt(first + k, run, Attempts::One, quiet);
-    const std::size_t got = outcome.bytes == run.size() ? end - k : outcome.bytes / kSectorBytes;
+    const std::size_t got = outcome.bytes == run.size() ? end - k : outcome.bytes / kSectorSize;
     std::fill_n(states.begin() + static_cast<std::ptrdiff_t>(k), got, SectorState::Read);
     if (got != 0) failedUntil_.reset();
     k += got;
@@ -52,7 +52,7 @@ SectorPass::Run SectorPass::readAsOne(std::uint64_t first, std::span<std::uint8_
 
 void SectorPass::read(std::uint64_t first, std::span<std::uint8_t> out, std::vector<SectorState>& states,
                       bool wholeFirst) {
-    const std::size_t n = (out.size() + kSectorBytes - 1) / kSectorBytes;
+    const std::size_t n = (out.size() + kSectorSize - 1) / kSectorSize;
     states.assign(n, SectorState::NotRead);
     bool whole = wholeFirst;
     std::size_t k = 0;
@@ -87,8 +87,8 @@ void SectorPass::read(std::uint64_t first, std::span<std::uint8_t> out, std::vec
     }
     for (std::size_t s = 0; s < n; ++s) {
         if (states[s] == SectorState::Read) continue;
-        const std::uint64_t from = std::min<std::uint64_t>(s * kSectorBytes, out.size());
-        const std::uint64_t to = std::min<std::uint64_t>(from + kSectorBytes, out.size());
+        const std::uint64_t from = std::min<std::uint64_t>(s * kSectorSize, out.size());
+        const std::uint64_t to = std::min<std::uint64_t>(from + kSectorSize, out.size());
         std::fill(out.begin() + static_cast<std::ptrdiff_t>(from), out.begin() + static_cast<std::ptrdiff_t>(to),
                   std::uint8_t{0});
     }
@@ -119,8 +119,8 @@ SectorPass::Sweep SectorPass::sweep(std::uint64_t first, std::span<std::uint8_t>
         if (stopped()) return Sweep::Done;
         const std::uint64_t sector = first + k;
         if (dead_.endAt(sector)) return Sweep::Skip;
-        const std::uint64_t at = k * kSectorBytes;
-        const std::span<std::uint8_t> bytes = out.subspan(at, std::min<std::uint64_t>(kSectorBytes, out.size() - at));
+        const std::uint64_t at = k * kSectorSize;
+        const std::span<std::uint8_t> bytes = out.subspan(at, std::min<std::uint64_t>(kSectorSize, out.size() - at));
         const Outcome outcome = attempt(sector, bytes, Attempts::All, true);
         if (outcome.bytes == bytes.size()) {
             states[k] = SectorState::Read;

@@ -25,6 +25,7 @@
 
 #include "engine/disk/dead_regions.h"
 #include "engine/disk/sector_reader.h"
+#include "engine/sector_size.h"
 
 namespace engine::disk {
 
@@ -37,7 +38,6 @@ enum class SectorState : std::uint8_t {
 
 class SectorPass {
 public:
-    static constexpr std::uint64_t kSectorBytes = 512;
     // Sectors in a row that fail before the pass skips ahead: the first with every
     // attempt, the others with one.
     static constexpr std::uint64_t kDeadRow = disk::kDeadRow;

@@ -17,6 +17,7 @@
 #include "engine/disk/boot_sector.h"
 #include "engine/disk/query_thread.h"
 #include "engine/disk/sector_reader.h"
+#include "engine/sector_size.h"
 #include "platform/disk_types.h"
 #include "platform/raw_device.h"
 
@@ -27,7 +28,6 @@ public:
     static constexpr std::int32_t kLetteredVolume = 2;
     static constexpr std::int32_t kFile = 4;
     static constexpr std::int32_t kImage = 8;
-    static constexpr std::uint32_t kSectorSize = 512;
 
     // Kinds 2 and 4 open `path`; kind 8 reads through `owningDrive`.
     CVolume(std::int32_t kind, std::string path, CDrive* owningDrive = nullptr);

@@ -6,6 +6,7 @@
 #include "engine/disk/sector_pass.h"
 #include "engine/exports.h"
 #include "engine/log.h"
+#include "engine/sector_size.h"
 
 namespace {
 
@@ -13,7 +14,6 @@ namespace {
 // whole is read again sector by sector, so that a bad sector in each copy loses only the
 // entries it holds.
 constexpr std::uint64_t kPieceBytes = 1024 * 1024;
-constexpr std::uint64_t kSectorBytes = 512;
 
 using engine::disk::Attempts;
 using engine::disk::ReadFailure;
@@ -37,10 +37,10 @@ std::uint64_t copyOffset(const FatGeometry& geometry, std::uint32_t copy, std::u
 
 // Logs a run of FAT copy 1 that no copy gave, as the drive's sector numbers.
 void logUnreadable(const FatGeometry& geometry, std::uint64_t at, std::uint64_t bytes) {
-    const std::uint64_t first = copyOffset(geometry, 0, at) / kSectorBytes;
+    const std::uint64_t first = copyOffset(geometry, 0, at) / kSectorSize;
     Log(kLogWarning, "CFAT.Initialize: FAT sectors %llu-%llu unreadable in every copy, read as free",
         static_cast<unsigned long long>(first),
-        static_cast<unsigned long long>(first + (bytes + kSectorBytes - 1) / kSectorBytes - 1));
+        static_cast<unsigned long long>(first + (bytes + kSectorSize - 1) / kSectorSize - 1));
 }
 
 CopyRead readCopy(const FatGeometry& geometry, const FatReadFunction& read, std::uint32_t copy, std::uint64_t at,
@@ -74,14 +74,14 @@ CopyRead readFromAnyCopy(const FatGeometry& geometry, const FatReadFunction& rea
 // each sector.
 void rescuePiece(const FatGeometry& geometry, engine::disk::SectorPass& pass, std::uint64_t at,
                  std::span<std::uint8_t> piece) {
-    const std::vector<SectorState> sectors = pass.readSectors(at / kSectorBytes, piece);
+    const std::vector<SectorState> sectors = pass.readSectors(at / kSectorSize, piece);
     std::uint64_t lost = 0;
     for (std::size_t k = 0; k <= sectors.size(); ++k) {
         if (k < sectors.size() && sectors[k] != SectorState::Read) {
             ++lost;
             continue;
         }
-        if (lost != 0) logUnreadable(geometry, at + (k - lost) * kSectorBytes, lost * kSectorBytes);
+        if (lost != 0) logUnreadable(geometry, at + (k - lost) * kSectorSize, lost * kSectorSize);
         lost = 0;
     }
 }
@@ -103,15 +103,15 @@ FatCopies readFatCopies(const FatGeometry& geometry, const FatReadFunction& read
     // skipped in the next.
     engine::disk::SectorPass pass(
         [&](std::uint64_t first, std::span<std::uint8_t> out, Attempts attempts) -> std::uint64_t {
-            const CopyRead got = readFromAnyCopy(geometry, read, first * kSectorBytes, out, attempts);
+            const CopyRead got = readFromAnyCopy(geometry, read, first * kSectorSize, out, attempts);
             if (!got.read) return 0;
             if (got.failure) {
                 if (takenUntil != first) report(got.failure);
-                takenUntil = first + (out.size() + kSectorBytes - 1) / kSectorBytes;
+                takenUntil = first + (out.size() + kSectorSize - 1) / kSectorSize;
             }
             return out.size();
         },
-        total / kSectorBytes);
+        total / kSectorSize);
     if (goOn) pass.setGoOn(goOn);
     for (std::uint64_t at = 0; at < total && (!goOn || goOn()); at += kPieceBytes) {
         const std::uint64_t length = std::min(kPieceBytes, total - at);
@@ -137,10 +137,10 @@ FatCopies readFatCopies(const FatGeometry& geometry, const FatReadFunction& read
         if (copy2.read) {
             report(copy1.failure);
             std::copy(twin.begin(), twin.end(), piece.begin());
-            const std::uint64_t first = copyOffset(geometry, 0, at) / kSectorBytes;
+            const std::uint64_t first = copyOffset(geometry, 0, at) / kSectorSize;
             Log(kLogWarning, "CFAT.Initialize: FAT1 sectors %llu-%llu not read whole, taken from FAT2",
                 static_cast<unsigned long long>(first),
-                static_cast<unsigned long long>(first + length / kSectorBytes - 1));
+                static_cast<unsigned long long>(first + length / kSectorSize - 1));
             continue;
         }
         rescuePiece(geometry, pass, at, piece);

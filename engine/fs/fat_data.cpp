@@ -7,12 +7,11 @@
 #include "engine/exports.h"
 #include "engine/fs/fat_sectors.h"
 #include "engine/log.h"
+#include "engine/sector_size.h"
 
 namespace {
 
-constexpr std::uint64_t kSector = 512;
-
-std::uint64_t roundUpToSector(std::uint64_t bytes) { return (bytes + kSector - 1) / kSector * kSector; }
+std::uint64_t roundUpToSector(std::uint64_t bytes) { return (bytes + kSectorSize - 1) / kSectorSize * kSectorSize; }
 
 }  // namespace
 
@@ -144,7 +143,7 @@ std::uint64_t FatFileData::readClusters(const ClusterList& list, std::uint64_t o
 
 std::uint64_t FatFileData::readAt(std::uint64_t position, std::uint64_t size, std::uint8_t* out,
                                   std::uint64_t room) {
-    const std::uint64_t lead = position % kSector;
+    const std::uint64_t lead = position % kSectorSize;
     const std::uint64_t span = roundUpToSector(lead + size);
     if (lead == 0 && span <= room) {
         return std::min(size, readDriveBytes(drive_, position, {out, span}));

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/sector_size.h"
+
 namespace {
 
 // Long names span at most 20 entries; a few more are tolerated for damaged runs.
 constexpr std::size_t kMaxLongNameParts = 315;
-constexpr std::size_t kEntriesPerSector = 512 / kFatEntrySize;
+constexpr std::size_t kEntriesPerSector = kSectorSize / kFatEntrySize;
 
 }  // namespace
 

@@ -5,12 +5,12 @@
 #include "engine/byte_order.h"
 #include "engine/disk/boot_fields.h"
 #include "engine/records.h"
+#include "engine/sector_size.h"
 
 using engine::loadLittleEndian;
 
 namespace {
 
-constexpr std::uint32_t kDriveSectorSize = 512;
 constexpr std::uint32_t kMaxBytesPerCluster = 256 * 1024;
 // The most clusters each kind can number: higher entry values mark bad clusters and
 // chain ends, so clusters past these can never be part of a chain.
@@ -52,8 +52,8 @@ std::uint64_t FatGeometry::fatBytesInUse() const {
     std::uint64_t bytes = entries * 4;
     if (kind == FatKind::Fat12) bytes = (entries * 3 + 1) / 2;
     if (kind == FatKind::Fat16) bytes = entries * 2;
-    const std::uint64_t sectors = (bytes + kDriveSectorSize - 1) / kDriveSectorSize;
-    return std::min(sectors * kDriveSectorSize, fatBytes);
+    const std::uint64_t sectors = (bytes + kSectorSize - 1) / kSectorSize;
+    return std::min(sectors * kSectorSize, fatBytes);
 }
 
 FatGeometryResult parseFatGeometry(std::span<const std::uint8_t> boot, std::int32_t fileSystemCode,

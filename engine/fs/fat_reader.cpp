@@ -8,11 +8,10 @@
 #include "engine/fs/fat_copies.h"
 #include "engine/fs/fat_sectors.h"
 #include "engine/log.h"
+#include "engine/sector_size.h"
 #include "platform/time.h"
 
 namespace {
-
-constexpr std::uint64_t kSector = 512;
 
 FILETIME dosTime(std::uint16_t date, std::uint16_t time) {
     FILETIME converted{0, 0};
@@ -34,12 +33,12 @@ int CFAT::Initialize() {
     // opened fails at the boot-sector read below.
     drive_->Initialize();
     _LDRIVE* info = drive_->GetDriveInfo();
-    std::array<std::uint8_t, kSector> boot{};
+    std::array<std::uint8_t, kSectorSize> boot{};
     if (!drive_->ReadBootSector(boot)) {
         Log(kLogError, "CFAT.Initialize: can't read the boot sector");
         return 0;
     }
-    const std::uint64_t driveBytes = info->TotalSectors * kSector;
+    const std::uint64_t driveBytes = info->TotalSectors * kSectorSize;
     FatGeometryResult parsed = parseFatGeometry(boot, info->FileSystemCode, driveBytes);
     if (!parsed.geometry) {
         if (info->FileSystemCode == kFileSystemFat12 || info->FileSystemCode == kFileSystemFat16 ||
@@ -57,7 +56,7 @@ int CFAT::Initialize() {
         loadFat();
         if (fat_.fillClusterMap(drive_->clusterMap())) {
             // Bit i is FAT cluster i, and cluster 2 starts the data area.
-            drive_->SetClusterMapOrigin({geometry_->dataOffset / CDrive::kSectorSize, 2});
+            drive_->SetClusterMapOrigin({geometry_->dataOffset / kSectorSize, 2});
             clusterUse_.emplace(drive_->clusterMap());
         } else {
             Log(kLogWarning, "CFAT.Initialize: no cluster map");
@@ -176,7 +175,7 @@ std::uint64_t CFAT::FileRead(const FileReadRequest& request) {
     if (!record) return 0;
     const std::uint64_t got = data_->read(request, readMode(*record));
     if (got == 0) {
-        const std::uint64_t sector = request.record ? request.record->DataPosition / kSector : 0;
+        const std::uint64_t sector = request.record ? request.record->DataPosition / kSectorSize : 0;
         Log(kLogError, "CNTFS.FileRead: Can't read sector at: %I64d", static_cast<long long>(sector));
     }
     return got;

@@ -11,6 +11,7 @@
 #include "engine/exports.h"
 #include "engine/log.h"
 #include "engine/fs/ntfs_record.h"
+#include "engine/sector_size.h"
 
 using namespace ntfs;
 
@@ -38,7 +39,7 @@ int CNTFS::Initialize() {
     try {
         if (!drive_) return 0;
         const StopWatch watch(stoppable_);
-        std::array<std::uint8_t, CDrive::kSectorSize> boot{};
+        std::array<std::uint8_t, kSectorSize> boot{};
         if (!drive_->ReadBootSector(boot)) {
             Log(kLogError, "CNTFS.Initialize: Can't read boot sector");
             return 0;
@@ -55,11 +56,11 @@ int CNTFS::Initialize() {
         _LDRIVE* info = drive_->GetDriveInfo();
         info->BytesPerCluster = geometry_.bytesPerCluster;
         info->SectorsPerCluster = geometry_.sectorsPerCluster();
-        info->BytesPerSector = CDrive::kSectorSize;
+        info->BytesPerSector = kSectorSize;
         info->TotalClusters = geometry_.totalClusters;
         pass_ = std::make_unique<engine::disk::SectorPass>(
             [drive = drive_](std::uint64_t first, std::span<std::uint8_t> out, engine::disk::Attempts) {
-                return drive->ReadSectors(first, out.size() / CDrive::kSectorSize, out.data());
+                return drive->ReadSectors(first, out.size() / kSectorSize, out.data());
             },
             geometry_.totalClusters * geometry_.sectorsPerCluster());
         pass_->setGoOn([this] { return !stoppable_ || !Stopped(); });
@@ -201,7 +202,7 @@ bool CNTFS::LoadClustersBitmap() {
         std::vector<std::uint8_t> piece;
         for (std::uint64_t at = 0; at < map.sizeInBytes() && !Stopped(); at += kBitmapPiece) {
             const std::uint64_t bytes = std::min<std::uint64_t>(kBitmapPiece, map.sizeInBytes() - at);
-            piece.assign((bytes + CDrive::kSectorSize - 1) / CDrive::kSectorSize * CDrive::kSectorSize, 0);
+            piece.assign((bytes + kSectorSize - 1) / kSectorSize * kSectorSize, 0);
             readStreamSalvaging(*pass_, place, at, piece);
             std::memcpy(map.GetData() + at, piece.data(), bytes);
         }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/fs/ntfs_layout.h"
+#include "engine/sector_size.h"
 
 namespace ntfs {
 
@@ -17,7 +18,7 @@ struct Geometry {
     std::uint64_t mftCluster = 0;
     std::uint64_t mftMirrorCluster = 0;
 
-    std::uint32_t sectorsPerCluster() const { return bytesPerCluster / 512; }
+    std::uint32_t sectorsPerCluster() const { return bytesPerCluster / kSectorSize; }
 };
 
 inline constexpr std::uint32_t kMaxClusterSize = 2 * 1024 * 1024;

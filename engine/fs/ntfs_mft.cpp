@@ -10,12 +10,12 @@
 #include "engine/fs/ntfs.h"
 #include "engine/fs/ntfs_record.h"
 #include "engine/fs/ntfs_stream.h"
+#include "engine/sector_size.h"
 
 using namespace ntfs;
 
 namespace {
 
-constexpr std::uint64_t kSector = CDrive::kSectorSize;
 // Bytes of $MFT read at once by the enumeration (at least one cluster).
 constexpr std::uint64_t kWindowBytes = 1024 * 1024;
 
@@ -24,10 +24,10 @@ constexpr std::uint64_t kWindowBytes = 1024 * 1024;
 bool CNTFS::ReadClusters(std::uint64_t lcn, std::uint32_t from, std::uint32_t to,
                          std::uint8_t* buffer) const {
     if (lcn >= geometry_.totalClusters || from >= to || to > geometry_.bytesPerCluster) return false;
-    const std::uint64_t first = from / kSector;
-    const std::uint64_t count = (to + kSector - 1) / kSector - first;
-    return drive_->ReadSectors(lcn * geometry_.sectorsPerCluster() + first, count, buffer + first * kSector) ==
-           count * kSector;
+    const std::uint64_t first = from / kSectorSize;
+    const std::uint64_t count = (to + kSectorSize - 1) / kSectorSize - first;
+    return drive_->ReadSectors(lcn * geometry_.sectorsPerCluster() + first, count, buffer + first * kSectorSize) ==
+           count * kSectorSize;
 }
 
 ntfs::StreamPlace CNTFS::MftPlace() const {
@@ -40,7 +40,7 @@ bool CNTFS::ReadMft(std::uint64_t offset, std::uint64_t length, std::uint8_t* ou
     }
     return forEachStreamPiece(MftPlace(), offset, length, [&](const StreamPiece& piece) {
         std::uint8_t* to = out + piece.at;
-        const std::uint64_t sectors = (piece.stored + kSector - 1) / kSector;
+        const std::uint64_t sectors = (piece.stored + kSectorSize - 1) / kSectorSize;
         if (sectors > 0 && drive_->ReadSectors(piece.sector, sectors, to) < piece.stored) return false;
         std::memset(to + piece.stored, 0, piece.length - piece.stored);
         return true;
@@ -49,7 +49,7 @@ bool CNTFS::ReadMft(std::uint64_t offset, std::uint64_t length, std::uint8_t* ou
 
 std::vector<bool> CNTFS::ReadMftSalvaging(std::uint64_t offset, std::span<std::uint8_t> out) {
     if (!mftFile_ || !pass_ || offset > mftFile_->DataSize() || mftFile_->DataSize() - offset < out.size()) {
-        return std::vector<bool>(out.size() / kSector, false);
+        return std::vector<bool>(out.size() / kSectorSize, false);
     }
     return readStreamSalvaging(*pass_, MftPlace(), offset, out);
 }
@@ -95,7 +95,7 @@ const std::uint8_t* CNTFS::WindowRecord(std::uint64_t number) {
         w.bytes.resize(w.count * recordSize_);
         // A bad sector costs only the records it holds, a dead region a handful of reads.
         const std::vector<bool> read = ReadMftSalvaging(w.first * recordSize_, w.bytes);
-        const std::uint64_t perRecord = recordSize_ / kSector;
+        const std::uint64_t perRecord = recordSize_ / kSectorSize;
         w.readable.resize(w.count);
         for (std::uint64_t i = 0; i < w.count; ++i) {
             const auto sectors = read.begin() + static_cast<std::ptrdiff_t>(i * perRecord);

@@ -6,10 +6,10 @@
 #include "engine/log.h"
 #include "engine/fs/ntfs.h"
 #include "engine/fs/ntfs_record.h"
+#include "engine/sector_size.h"
 
 namespace {
 
-constexpr std::uint64_t kSector = CDrive::kSectorSize;
 // Recovery, thumbnails and the viewer may each be reading a file.
 constexpr std::size_t kReadCacheEntries = 4;
 
@@ -20,13 +20,13 @@ std::uint64_t CNTFS::ReadSignatureHit(const FileReadRequest& request) const {
     std::uint64_t size = static_cast<std::uint32_t>(request.size);
     std::uint64_t position;
     if (__builtin_add_overflow(record.DataPosition, request.offset, &position)) return 0;
-    std::uint64_t sectors = (size + kSector - 1) / kSector;
-    std::uint64_t read = drive_->ReadSectors(position / kSector, sectors, request.buffer);
+    std::uint64_t sectors = (size + kSectorSize - 1) / kSectorSize;
+    std::uint64_t read = drive_->ReadSectors(position / kSectorSize, sectors, request.buffer);
     if (read == 0) {
         Log(kLogError, "CNTFS.FileRead: Can't read record at");
         return 0;
     }
-    return size % kSector ? std::min(size, read) : read;
+    return size % kSectorSize ? std::min(size, read) : read;
 }
 
 std::shared_ptr<const CNTFile> CNTFS::ParsedForRead(const FoundFileRecord& record) const {
@@ -41,8 +41,8 @@ std::shared_ptr<const CNTFile> CNTFS::ParsedForRead(const FoundFileRecord& recor
     }
     auto file = std::make_shared<CNTFile>(*this);
     if (bySignature) {
-        std::uint64_t bytes = drive_->ReadSectors(record.DataPosition / kSector,
-                                                  recordSize_ / kSector, file->RecordBuffer());
+        std::uint64_t bytes = drive_->ReadSectors(record.DataPosition / kSectorSize,
+                                                  recordSize_ / kSectorSize, file->RecordBuffer());
         if (bytes < recordSize_) {
             Log(kLogError, "CNTFS.FileRead: Can't read record at");
             return nullptr;

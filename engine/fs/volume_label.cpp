@@ -11,12 +11,12 @@
 #include "engine/fs/ntfs_boot.h"
 #include "engine/fs/ntfs_record.h"
 #include "engine/records.h"
+#include "engine/sector_size.h"
 #include "platform/text.h"
 
 namespace engine {
 namespace {
 
-constexpr std::uint64_t kSector = 512;
 // A FAT folder holds at most 65536 entries.
 constexpr std::uint64_t kMaxFolderBytes = 65536 * kFatEntrySize;
 // Root-region reads stop early at the end marker, so they go a piece at a time.
@@ -66,7 +66,7 @@ std::optional<std::string> rootRegionLabel(const FatGeometry& geometry, std::uin
     std::vector<std::uint8_t> piece(kRootPieceBytes);
     for (std::uint64_t done = 0; done < bytes; done += piece.size()) {
         const std::uint64_t wanted = std::min<std::uint64_t>(piece.size(), bytes - done);
-        const std::span<std::uint8_t> target(piece.data(), (wanted + kSector - 1) / kSector * kSector);
+        const std::span<std::uint8_t> target(piece.data(), (wanted + kSectorSize - 1) / kSectorSize * kSectorSize);
         if (!inside(geometry.rootOffset + done, target.size(), volumeBytes) ||
             !read(geometry.rootOffset + done, target))
             return std::nullopt;
@@ -82,7 +82,7 @@ std::optional<std::string> rootRegionLabel(const FatGeometry& geometry, std::uin
 std::optional<std::string> rootChainLabel(const FatGeometry& geometry, std::uint64_t volumeBytes,
                                           const VolumeReader& read) {
     std::vector<std::uint8_t> cluster(geometry.bytesPerCluster);
-    std::vector<std::uint8_t> fatSector(kSector);
+    std::vector<std::uint8_t> fatSector(kSectorSize);
     std::optional<std::uint64_t> fatSectorOffset;
     std::uint32_t current = geometry.rootCluster;
     for (std::uint64_t done = 0; done < kMaxFolderBytes && geometry.isDataCluster(current);
@@ -95,9 +95,9 @@ std::optional<std::string> rootChainLabel(const FatGeometry& geometry, std::uint
         if (scan == Scan::End) break;
 
         const std::uint64_t link = geometry.fatOffset + std::uint64_t{current} * 4;
-        const std::uint64_t sector = link / kSector * kSector;
+        const std::uint64_t sector = link / kSectorSize * kSectorSize;
         if (fatSectorOffset != sector) {
-            if (!inside(sector, kSector, volumeBytes) || !read(sector, fatSector)) return std::nullopt;
+            if (!inside(sector, kSectorSize, volumeBytes) || !read(sector, fatSector)) return std::nullopt;
             fatSectorOffset = sector;
         }
         current = loadLittleEndian<std::uint32_t>(fatSector.data() + (link - sector)) & kFat32EntryMask;
@@ -131,7 +131,7 @@ std::optional<std::string> volumeRecordName(std::uint64_t offset, std::uint32_t 
 
 std::string fatVolumeLabel(std::span<const std::uint8_t> bootSector, std::int32_t fileSystemCode,
                            std::uint64_t volumeBytes, const VolumeReader& read) {
-    if (bootSector.size() < kSector) return {};
+    if (bootSector.size() < boot::kBootSectorSize) return {};
     const bool fat32 = fileSystemCode == kFileSystemFat32;
     const FatGeometryResult parsed = parseFatGeometry(bootSector, fileSystemCode, volumeBytes);
     if (parsed.geometry) {

@@ -11,6 +11,8 @@
 #include <span>
 #include <string>
 
+#include "engine/sector_size.h"
+
 namespace engine {
 
 // Reads `out.size()` bytes (whole 512-byte sectors) at a sector-aligned byte offset of the
@@ -33,8 +35,8 @@ std::string volumeLabelOf(std::span<const std::uint8_t> bootSector, std::int32_t
 template <typename ReadSectors>
 VolumeReader sectorReader(ReadSectors readSectors) {
     return [readSectors](std::uint64_t offset, std::span<std::uint8_t> out) {
-        if (offset % 512 != 0 || out.size() % 512 != 0) return false;
-        return readSectors(offset / 512, out.size() / 512, out.data()) == out.size();
+        if (offset % kSectorSize != 0 || out.size() % kSectorSize != 0) return false;
+        return readSectors(offset / kSectorSize, out.size() / kSectorSize, out.data()) == out.size();
     };
 }
 

@@ -12,6 +12,7 @@
 #include "engine/log.h"
 #include "engine/records.h"
 #include "engine/byte_order.h"
+#include "engine/sector_size.h"
 
 namespace compound {
 namespace {
@@ -24,7 +25,6 @@ constexpr std::size_t kHeaderBytes = 512;
 constexpr std::uint16_t kMinSectorShift = 7;
 constexpr std::uint16_t kMaxSectorShift = 16;
 constexpr std::size_t kNameUnits = 32;
-constexpr std::uint64_t kDriveSector = 512;
 
 struct StreamRule {
     std::u16string_view name;
@@ -73,13 +73,13 @@ bool ruleHolds(const StreamRule& rule, std::u16string_view name) {
 // Returns the bytes filled, fewer at the drive's end, 0 when the first sector cannot be read.
 std::size_t readDriveBytes(engine::disk::SectorPass& reads, std::uint64_t position, std::span<std::uint8_t> out) {
     using engine::disk::SectorState;
-    const std::uint64_t skip = position % kDriveSector;
-    const std::uint64_t sectors = (skip + out.size() + kDriveSector - 1) / kDriveSector;
-    std::vector<std::uint8_t> buffer(sectors * kDriveSector, 0);
-    const std::vector<SectorState> states = reads.readRun(position / kDriveSector, buffer);
+    const std::uint64_t skip = position % kSectorSize;
+    const std::uint64_t sectors = (skip + out.size() + kSectorSize - 1) / kSectorSize;
+    std::vector<std::uint8_t> buffer(sectors * kSectorSize, 0);
+    const std::vector<SectorState> states = reads.readRun(position / kSectorSize, buffer);
     if (states.front() != SectorState::Read) return 0;
     const auto reached = std::find(states.begin(), states.end(), SectorState::NotRead);
-    const std::uint64_t read = static_cast<std::uint64_t>(reached - states.begin()) * kDriveSector;
+    const std::uint64_t read = static_cast<std::uint64_t>(reached - states.begin()) * kSectorSize;
     const std::size_t filled = static_cast<std::size_t>(std::min<std::uint64_t>(read - skip, out.size()));
     std::copy_n(buffer.begin() + static_cast<std::ptrdiff_t>(skip), filled, out.begin());
     return filled;
@@ -124,7 +124,7 @@ std::uint16_t ExtractDocInfo(CDrive& drive, engine::disk::SectorPass& reads, Fou
     try {
         std::optional<CompoundHeader> header = ParseHeader(unit);
         if (!header) return kStorageTypeId;
-        const std::uint64_t driveBytes = drive.GetDriveInfo()->TotalSectors * kDriveSector;
+        const std::uint64_t driveBytes = drive.GetDriveInfo()->TotalSectors * kSectorSize;
         const std::uint64_t room = driveBytes > record.DataPosition ? driveBytes - record.DataPosition : 0;
         record.Size = std::min(header->addressableBytes, room);
 

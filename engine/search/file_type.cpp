@@ -105,12 +105,12 @@ CFileSignature* CFileType::AddSignature64(std::uint64_t value, std::int32_t offs
 
 int CFileType::Match(const std::uint8_t* unit) const {
     if (unit == nullptr) return 0;
-    return Matches({unit, kUnitSize}) ? 1 : 0;
+    return Matches({unit, kSectorSize}) ? 1 : 0;
 }
 
 int CFileType::MatchSignature(const std::uint8_t* unit, const CFileSignature& signature) const {
     if (unit == nullptr) return 0;
-    return signature.IsMet({unit, kUnitSize}) ? 1 : 0;
+    return signature.IsMet({unit, kSectorSize}) ? 1 : 0;
 }
 
 bool CFileType::Matches(std::span<const std::uint8_t> unit) const {

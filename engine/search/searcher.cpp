@@ -52,7 +52,7 @@ int CSearcher::Search() {
     const std::uint64_t driveSectors = drive_.GetDriveInfo()->TotalSectors;
     pass_ = std::make_unique<engine::disk::SectorPass>(
         [this](std::uint64_t first, std::span<std::uint8_t> out, engine::disk::Attempts) {
-            return drive_.ReadSectors(first, out.size() / kUnit, out.data());
+            return drive_.ReadSectors(first, out.size() / kSectorSize, out.data());
         },
         driveSectors);
     pass_->setGoOn([this] { return running(); });
@@ -61,7 +61,7 @@ int CSearcher::Search() {
     refinePass_->setGoOn([this] { return running(); });
 
     // Without a worker nothing would parse the blocks: the search ends at once.
-    if (AddWorker(plan_->blockSectors() * kUnit)) {
+    if (AddWorker(plan_->blockSectors() * kSectorSize)) {
         while (running()) {
             if (!worker_->WaitNextSlot(kWorkerWaitMs)) continue;
             SearchSlot& slot = worker_->NextSlot();
@@ -103,23 +103,23 @@ std::uint64_t CSearcher::ReadBlock(SearchSlot& slot) {
     // A block that does not read whole is read sector by sector; what cannot be read
     // stays zero.
     const std::vector<engine::disk::SectorState> sectors =
-        pass_->readRun(block.firstSector, {slot.buffer.data(), block.sectors * kUnit});
+        pass_->readRun(block.firstSector, {slot.buffer.data(), block.sectors * kSectorSize});
     const auto read =
         static_cast<std::uint64_t>(std::count(sectors.begin(), sectors.end(), engine::disk::SectorState::Read));
     if (read != block.sectors) {
         Log(kLogError, "CSearcher.ReadBlock at: %I64d not readed, try read by one sector", block.firstSector);
     }
-    return read * kUnit;
+    return read * kSectorSize;
 }
 
 void CSearcher::ParseBlock(SearchSlot& slot) {
     const SearchBlock& block = slot.block;
     const std::uint8_t* data = slot.buffer.data();
-    const std::uint64_t start = block.firstSector * kUnit;
-    const std::uint64_t end = block.sectors * kUnit;
+    const std::uint64_t start = block.firstSector * kSectorSize;
+    const std::uint64_t end = block.sectors * kSectorSize;
     for (const SectorRange& range : block.matched) {
-        const std::uint64_t rangeEnd = (range.first + range.count) * kUnit;
-        for (std::uint64_t offset = range.first * kUnit; offset < rangeEnd; offset += kUnit) {
+        const std::uint64_t rangeEnd = (range.first + range.count) * kSectorSize;
+        for (std::uint64_t offset = range.first * kSectorSize; offset < rangeEnd; offset += kSectorSize) {
             if (!running()) return;
             if (offset + kPrefetchBytes < end) index_.Prefetch(data + offset + kPrefetchBytes);
             // The unit's span reaches the block's end: conditions past the unit see the

@@ -20,6 +20,7 @@
 #include "engine/records.h"
 #include "engine/search/searcher_blocks.h"
 #include "engine/search/searcher_unit_index.h"
+#include "engine/sector_size.h"
 
 class CDrive;
 class CInformationStorage;
@@ -29,13 +30,12 @@ struct SearchSlot;
 
 class CSearcher {
 public:
-    static constexpr std::uint32_t kUnit = 512;
     static constexpr std::uint32_t kDefaultBufferSize = 0x200000;
     // How long the searcher waits for a buffer before it tests Run again.
     static constexpr std::uint32_t kWorkerWaitMs = 30000;
     // How far ahead of the unit being matched its anchor bytes are fetched: enough units
     // to cover the time a fetch from another core's cache takes.
-    static constexpr std::uint64_t kPrefetchBytes = 16 * kUnit;
+    static constexpr std::uint64_t kPrefetchBytes = 16 * kSectorSize;
 
     CSearcher(CDrive& drive, EngineSettings& settings, const CInformationStorage& types);
     ~CSearcher();

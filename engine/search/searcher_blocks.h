@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/sector_size.h"
+
 class CDrive;
 class CBitArray;
 
@@ -28,7 +30,6 @@ struct SearchBlock {
 
 class CSearchBlockPlan {
 public:
-    static constexpr std::uint32_t kSectorSize = 512;
 
     // `bufferSize` is rounded up to whole clusters (at least one).
     CSearchBlockPlan(const CDrive& drive, std::uint32_t bufferSize, bool freeSpaceOnly);

@@ -10,7 +10,7 @@ namespace {
 std::optional<CSearchUnitIndex::AnchorPair> anchorOf(const CSignatureCondition& condition) {
     const std::int32_t at = condition.offset();
     const std::span<const std::uint8_t> value = condition.value();
-    if (condition.empty() || at < 0 || static_cast<std::size_t>(at) + 1 >= kUnitSize) return std::nullopt;
+    if (condition.empty() || at < 0 || static_cast<std::size_t>(at) + 1 >= kSectorSize) return std::nullopt;
     std::size_t fixed = 0;
     switch (condition.kind()) {
         case kConditionUint8:
@@ -142,7 +142,7 @@ const CFileType* CSearchUnitIndex::firstMatch(std::span<const std::uint8_t> unit
 }
 
 const CFileType* CSearchUnitIndex::FirstMatch(std::span<const std::uint8_t> unit) const {
-    if (unit.size() < kUnitSize || !mayMatch(unit.data())) return nullptr;
+    if (unit.size() < kSectorSize || !mayMatch(unit.data())) return nullptr;
     switch (words_) {
         case 1:
             return firstMatch<1>(unit);

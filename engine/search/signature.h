@@ -14,7 +14,7 @@
 #include <span>
 #include <vector>
 
-inline constexpr std::size_t kUnitSize = 512;
+#include "engine/sector_size.h"
 
 // Condition kinds. Any other kind is not tested and counts as met.
 enum ConditionKind : std::uint32_t {

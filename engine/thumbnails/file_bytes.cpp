@@ -6,11 +6,11 @@
 #include <span>
 #include <vector>
 
+#include "engine/sector_size.h"
+
 namespace engine::thumbnails {
 
 namespace {
-
-constexpr std::uint64_t kSectorSize = 512;
 
 std::uint64_t roundUpToSectors(std::uint64_t bytes) { return (bytes + kSectorSize - 1) / kSectorSize * kSectorSize; }
 

@@ -2,9 +2,10 @@
 
 #include <limits>
 
+#include "engine/sector_size.h"
+
 namespace {
 
-constexpr std::uint64_t kSectorSize = 512;
 constexpr std::int32_t kNoFileSystem = -1;
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "engine/sector_size.h"
 #include "wizard/bridge/busy_gate.h"
 #include "engine/recovery_writer.h"
 #include "wizard/forms/recovery/recover_form.h"
@@ -26,8 +27,6 @@ bool DontAskProbableSize = false;
 namespace {
 
 constexpr int kFileExistsAsk = 7;
-// The engine names a place in a file in units of this many bytes.
-constexpr std::int64_t kEngineUnitBytes = 512;
 
 QString ElementName(const TBaseElement& element) { return QString::fromStdString(element.Name()); }
 
@@ -253,7 +252,7 @@ RecoveryFlow::FileOutcome RecoveryFlow::Written(const TBaseElement& element, con
     const bool guessed = copy.GuessedFromSector != kRecoveryNoGuess;
     if (guessed) {
         progress.Log(RecoveryLine(kRecoveryGuessed, path,
-                                  FormatNumberText(std::int64_t{copy.GuessedFromSector} * kEngineUnitBytes)));
+                                  FormatNumberText(std::int64_t{copy.GuessedFromSector} * kSectorSize)));
     }
     if (element.IsOverwritten()) {
         // Written as asked, but its bytes are likely another file's: not a recovered file.

@@ -17,7 +17,7 @@
 
 namespace {
 
-using Unit = std::array<std::uint8_t, kUnitSize>;
+using Unit = std::array<std::uint8_t, kSectorSize>;
 
 class BuiltinTable : public ::testing::Test {
 protected:
@@ -67,7 +67,7 @@ TEST_F(BuiltinTable, EveryConditionHasTheWidthOfItsKind) {
                     EXPECT_EQ(condition.value.size(), width) << row.id;
                 }
                 EXPECT_GE(condition.offset, 0);
-                EXPECT_LE(condition.offset + condition.value.size(), kUnitSize) << row.id;
+                EXPECT_LE(condition.offset + condition.value.size(), kSectorSize) << row.id;
             }
         }
     }
@@ -142,7 +142,7 @@ TEST_F(BuiltinTable, VideoTypesTakeNoHitOfAnotherTypeOnTheFixtures) {
                              "disks/mbr_fat_ntfs"}) {
         const std::vector<std::uint8_t> image = test_images::gunzip(std::string(name) + ".img.gz");
         ASSERT_FALSE(image.empty()) << name;
-        for (std::size_t at = 0; at + kUnitSize <= image.size(); at += kUnitSize) {
+        for (std::size_t at = 0; at + kSectorSize <= image.size(); at += kSectorSize) {
             const std::span<const std::uint8_t> unit(image.data() + at, image.size() - at);
             const CFileType* found = index.FirstMatch(unit);
             if (!found || !isVideo(found->signatureId())) continue;

@@ -47,7 +47,7 @@ TEST(FileTypeImage, TextsAreCutToTheirFieldAndCopyKeepsSignatures) {
 }
 
 TEST(FileTypeSignatures, TypedAddersStoreLittleEndianValues) {
-    std::uint8_t unit[kUnitSize] = {0x37, 0x7A, 0xBC, 0xAF, 0x27, 0x1C, 0, 0, 0x42, 0x4D, 1, 2, 3, 4, 5, 6, 7, 8};
+    std::uint8_t unit[kSectorSize] = {0x37, 0x7A, 0xBC, 0xAF, 0x27, 0x1C, 0, 0, 0x42, 0x4D, 1, 2, 3, 4, 5, 6, 7, 8};
     CFileType type;
     EXPECT_EQ(type.Match(unit), 0);  // no signatures never matches
     type.AddSignature8(0x99, 0, 0);

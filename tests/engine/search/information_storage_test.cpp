@@ -87,7 +87,7 @@ TEST_F(TypeTable, StoredTypesOfAnUnknownIdAreAppendedAndTheLaterOneWins) {
     added.image().SignatureId = 999;
     added.AddSignature(kConditionBytes, "NEWFMT", 0, 6, 0);
     ASSERT_TRUE(table.ApplyStoredType(added.StoredForm()));
-    std::uint8_t unit[kUnitSize] = {'N', 'E', 'W', 'F', 'M', 'T'};
+    std::uint8_t unit[kSectorSize] = {'N', 'E', 'W', 'F', 'M', 'T'};
     EXPECT_EQ(table.MatchUnit(unit)->signatureId(), 999);
 
     setImageText(added.image().Description, u"second");

@@ -28,7 +28,7 @@ TEST(SearchUnitIndex, AgreesWithTheTableWalkOnRandomAndSignedUnits) {
     EXPECT_LT(index.anchorOffsetCount(), 16u);
 
     std::mt19937 random(7);
-    std::vector<std::uint8_t> unit(kUnitSize);
+    std::vector<std::uint8_t> unit(kSectorSize);
     for (int round = 0; round < 20000; ++round) {
         for (auto& byte : unit) byte = static_cast<std::uint8_t>(random());
         // Give many random units a common first header byte too.
@@ -39,11 +39,11 @@ TEST(SearchUnitIndex, AgreesWithTheTableWalkOnRandomAndSignedUnits) {
     for (const auto& type : table.types()) {
         if (type->signatures().empty()) continue;
         for (std::uint8_t fill : {0x00, 0xFF}) {
-            const std::vector<std::uint8_t> signed_ = unitFor(*type, std::vector<std::uint8_t>(kUnitSize, fill));
+            const std::vector<std::uint8_t> signed_ = unitFor(*type, std::vector<std::uint8_t>(kSectorSize, fill));
             EXPECT_EQ(idOf(index.FirstMatch(signed_)), idOf(table.MatchUnit(signed_))) << type->signatureId();
         }
     }
-    std::vector<std::uint8_t> boot(kUnitSize, 0);
+    std::vector<std::uint8_t> boot(kSectorSize, 0);
     boot[510] = 0x55;
     boot[511] = 0xAA;
     EXPECT_EQ(idOf(index.FirstMatch(boot)), 1);
@@ -62,7 +62,7 @@ TEST(SearchUnitIndex, TypesThatFixNoByteAreTriedOnEveryUnitInTheirPlace) {
     table.AddFileType(-144, 903, 1, 0, {}, u"none", u"x", u"x", u"NON");
     CSearchUnitIndex index(table);
 
-    std::vector<std::uint8_t> unit(kUnitSize, 0);
+    std::vector<std::uint8_t> unit(kSectorSize, 0);
     EXPECT_EQ(idOf(index.FirstMatch(unit)), 902);
     std::memcpy(unit.data(), "%PDF", 4);
     EXPECT_EQ(idOf(index.FirstMatch(unit)), 901);
@@ -79,7 +79,7 @@ TEST(SearchUnitIndex, ManyTypesSpanSeveralWords) {
             ->AddSignature16(static_cast<std::uint16_t>(0x4100 + id % 100), 0, 0);
     }
     CSearchUnitIndex index(table);
-    std::vector<std::uint8_t> unit(kUnitSize, 0);
+    std::vector<std::uint8_t> unit(kSectorSize, 0);
     unit[1] = 0x41;
     for (std::uint8_t first : {50, 99}) {  // ids `first` and `first + 100` (another word) match
         unit[0] = first;

@@ -40,7 +40,7 @@ TEST(SignatureCondition, BuildLaysOutTheRecordWithTheKindsWidth) {
 
 TEST(SignatureMatching, ConditionsOnOneUnitNeverReadOutsideIt) {
     // A unit of its own exact size on the heap: the sanitizer sees any read beyond it.
-    std::vector<std::uint8_t> unit(kUnitSize, 0);
+    std::vector<std::uint8_t> unit(kSectorSize, 0);
     unit[8] = unit[13] = 0xFF;                                // zeros at 9..12
     unit[20] = unit[21] = unit[22] = 0x41;                    // then a zero at 23
     const std::uint8_t words[] = {0, 0, 1, 0, 0xFF, 1, 0, 2};  // 0, 1, 511, 512 at 30..37

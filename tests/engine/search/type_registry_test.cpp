@@ -106,7 +106,7 @@ TEST_F(TypeRegistry, UnusableValuesAreSkipped) {
     ASSERT_EQ(table->count(), 95u);
     EXPECT_EQ(table->types().back()->signatureId(), 1000);
     EXPECT_TRUE(table->types().back()->signatures().empty());
-    std::uint8_t unit[kUnitSize] = {'%', 'P', 'D', 'F', '-', '1', '.'};
+    std::uint8_t unit[kSectorSize] = {'%', 'P', 'D', 'F', '-', '1', '.'};
     EXPECT_EQ(table->MatchUnit(unit)->signatureId(), 47);
 }
 

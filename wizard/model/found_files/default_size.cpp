@@ -3,21 +3,20 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/sector_size.h"
 #include "wizard/model/formats/data_storage.h"
 
 namespace {
-
-constexpr std::uint64_t kSectorBytes = 512;
 
 // The drive's length in bytes; nothing when it is not known.
 std::optional<std::uint64_t> DriveBytes(const TBaseElement& element) {
     if (!element.Drive()) return std::nullopt;
     const std::uint64_t sectors = element.Drive()->Info().TotalSectors;
     if (sectors == 0) return std::nullopt;
-    if (sectors > std::numeric_limits<std::uint64_t>::max() / kSectorBytes) {
+    if (sectors > std::numeric_limits<std::uint64_t>::max() / kSectorSize) {
         return std::numeric_limits<std::uint64_t>::max();
     }
-    return sectors * kSectorBytes;
+    return sectors * kSectorSize;
 }
 
 }  // namespace
