@@ -11,6 +11,7 @@
 #include "engine/exports.h"
 #include "engine/log.h"
 #include "engine/fs/ntfs_record.h"
+#include "engine/scope_exit.h"
 #include "engine/sector_size.h"
 
 using namespace ntfs;
@@ -38,7 +39,8 @@ CNTFS::~CNTFS() {
 int CNTFS::Initialize() {
     try {
         if (!drive_) return 0;
-        const StopWatch watch(stoppable_);
+        stoppable_ = true;
+        const ScopeExit watch([this] { stoppable_ = false; });
         std::array<std::uint8_t, kSectorSize> boot{};
         if (!drive_->ReadBootSector(boot)) {
             Log(kLogError, "CNTFS.Initialize: Can't read boot sector");

@@ -95,18 +95,6 @@ private:
         std::shared_ptr<const CNTFile> file;
     };
 
-    // Lets a stop end the reader's reads while it lives.
-    class StopWatch {
-    public:
-        explicit StopWatch(bool& stoppable) : stoppable_(stoppable) { stoppable_ = true; }
-        ~StopWatch() { stoppable_ = false; }
-        StopWatch(const StopWatch&) = delete;
-        StopWatch& operator=(const StopWatch&) = delete;
-
-    private:
-        bool& stoppable_;
-    };
-
     bool Stopped() const { return goOn_ && !goOn_(); }
     bool ClampToDrive();
     bool Load_MFT();

@@ -4,6 +4,7 @@
 #include "engine/log.h"
 #include "engine/fs/ntfs.h"
 #include "engine/fs/ntfs_record.h"
+#include "engine/scope_exit.h"
 
 using namespace ntfs;
 
@@ -50,7 +51,8 @@ FoundFileRecord* CNTFS::FileGetNext() {
         Log(kLogWarning, "FileGetNext: Requested file record > TotalMFTRecords");
         return nullptr;
     }
-    const StopWatch watch(stoppable_);
+    stoppable_ = true;
+    const ScopeExit watch([this] { stoppable_ = false; });
     try {
         // Extension records hold attributes of their base record, not files; records
         // without a file name (reserved, never used, a stream without its file) hold

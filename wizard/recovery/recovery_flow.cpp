@@ -6,9 +6,10 @@
 
 #include <cstring>
 
-#include "engine/sector_size.h"
 #include "wizard/bridge/busy_gate.h"
 #include "engine/recovery_writer.h"
+#include "engine/scope_exit.h"
+#include "engine/sector_size.h"
 #include "wizard/forms/recovery/recover_form.h"
 #include "wizard/model/found_files/base_element.h"
 #include "wizard/recovery/engine_copy.h"
@@ -29,18 +30,6 @@ namespace {
 constexpr int kFileExistsAsk = 7;
 
 QString ElementName(const TBaseElement& element) { return QString::fromStdString(element.Name()); }
-
-// Shows OK in place of Abort when the run ends, however it ends.
-class RunEnd {
-public:
-    explicit RunEnd(TRecoveringFilesForm& progress) : progress_(progress) {}
-    ~RunEnd() { progress_.ShowOkButton(); }
-    RunEnd(const RunEnd&) = delete;
-    RunEnd& operator=(const RunEnd&) = delete;
-
-private:
-    TRecoveringFilesForm& progress_;
-};
 
 // The engine's copy of `record` into `target`, its progress posted to `window`: the
 // request as the engine left it. One that never ran says nothing was written.
@@ -106,7 +95,8 @@ bool RecoveryFlow::DoRealRecovery(bool fileSystemList) {
     tally_ = RecoveryTally();
     bool result = true;
     {
-        const RunEnd runEnd(progress);
+        // OK in place of Abort when the run ends, however it ends.
+        const ScopeExit runEnd([&progress] { progress.ShowOkButton(); });
         int done = 0;
         for (TBaseElement* element : selected) {
             filesLeft_ = count - done;

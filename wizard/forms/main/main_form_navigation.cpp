@@ -16,6 +16,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include "engine/scope_exit.h"
 #include "wizard/bridge/busy_gate.h"
 #include "wizard/bridge/handler_guard.h"
 #include "wizard/forms/folder_browser/browse_folder.h"
@@ -39,19 +40,6 @@
 #include "wizard/utilities/utility_messages.h"
 
 namespace {
-
-// Runs `finish` when the scope ends, also by an exception.
-template <class Finish>
-class ScopeExit {
-public:
-    explicit ScopeExit(Finish finish) : finish_(std::move(finish)) {}
-    ~ScopeExit() { finish_(); }
-    ScopeExit(const ScopeExit&) = delete;
-    ScopeExit& operator=(const ScopeExit&) = delete;
-
-private:
-    Finish finish_;
-};
 
 TDateTime PickedDate(const QDateTimeEdit* picker) {
     const QDateTime picked = picker->dateTime();
