@@ -1,5 +1,4 @@
 // The drive page: the list from the engine's rescan, the selection, device arrival.
-#include <QApplication>
 #include <QFileIconProvider>
 #include <QSignalBlocker>
 #include <QTreeWidget>
@@ -12,6 +11,7 @@
 #include "wizard/forms/main/main_form.h"
 #include "wizard/forms/main/pages/preview_page.h"
 #include "wizard/forms/splash_form.h"
+#include "wizard/forms/widgets/list_rebuild.h"
 #include "wizard/scans/scan_pages.h"
 #include "wizard/services/prompt_service.h"
 #include "wizard/translation/translation.h"
@@ -22,24 +22,6 @@ void Warn(QWidget* owner, const QString& text) {
     promptService().ask({text, TranslateString(QStringLiteral("Warning"), QStringLiteral("strWarning")),
                          PromptButtons::Ok, PromptIcon::Warning, owner});
 }
-
-// The wait cursor and a list that does not repaint half-filled, undone on every way out.
-class ListRebuild {
-public:
-    explicit ListRebuild(QWidget* list) : list_(list) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        list_->setUpdatesEnabled(false);
-    }
-    ~ListRebuild() {
-        list_->setUpdatesEnabled(true);
-        QApplication::restoreOverrideCursor();
-    }
-    ListRebuild(const ListRebuild&) = delete;
-    ListRebuild& operator=(const ListRebuild&) = delete;
-
-private:
-    QWidget* list_;
-};
 
 }  // namespace
 

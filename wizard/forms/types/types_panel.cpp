@@ -1,7 +1,6 @@
 #include "wizard/forms/types/types_panel.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "engine/scope_exit.h"
 #include "wizard/forms/tree/checkbox_images.h"
 #include "wizard/forms/tree/ex_image_list.h"
 #include "wizard/forms/tree/qarn_tree_view.h"
@@ -20,6 +20,7 @@
 #include "wizard/forms/types/format_texts.h"
 #include "wizard/forms/types/format_tree_order.h"
 #include "wizard/forms/widgets/form_widgets.h"
+#include "wizard/forms/widgets/list_rebuild.h"
 #include "wizard/model/formats/data_storage.h"
 #include "wizard/services/prompt_service.h"
 #include "wizard/translation/translation.h"
@@ -37,27 +38,6 @@ QString NodeText(const TFormat& format) {
 int SearchState(const TFormat& format) {
     return format.Search ? kChecked : kUnchecked;
 }
-
-// The tree rebuilds in one piece: no repaint and an hourglass meanwhile, both undone also
-// when the rebuild fails part-way.
-class RebuildScope {
-public:
-    explicit RebuildScope(TqarnTreeView& tree) : tree_(tree) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        tree_.setUpdatesEnabled(false);
-        tree_.beginUpdate();
-    }
-    ~RebuildScope() {
-        tree_.endUpdate();
-        tree_.setUpdatesEnabled(true);
-        QApplication::restoreOverrideCursor();
-    }
-    RebuildScope(const RebuildScope&) = delete;
-    RebuildScope& operator=(const RebuildScope&) = delete;
-
-private:
-    TqarnTreeView& tree_;
-};
 
 }  // namespace
 
@@ -153,7 +133,10 @@ bool TTypesPanel::filtersShown() const {
 void TTypesPanel::LoadFileFormats() {
     const TFormatsList& formats = DataStorage->Formats();
     {
-        const RebuildScope rebuilding(*treeView_);
+        // The tree rebuilds in one piece, its node updates gathered into one.
+        const ListRebuild rebuilding(treeView_);
+        treeView_->beginUpdate();
+        const ScopeExit updated([this] { treeView_->endUpdate(); });
         treeView_->nodes()->clear();
         formatIndexes_.clear();
         rootCategories_.clear();
