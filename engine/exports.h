@@ -37,7 +37,7 @@ struct RecoveryRequest;
 // whole search.
 inline const HANDLE kSearchRanOnCaller = reinterpret_cast<HANDLE>(-1);
 
-// Creates the drive list, the log object and the file-type table (kept below
+// Creates the drive list, the log object and the file-type table (stored below
 // `registryKey`, which is copied and may be null); returns 1. Called again, it replaces
 // them all and the settings record falls back to the engine's own: call it while no
 // other export runs.
@@ -56,7 +56,7 @@ UNDELETE_API int DriveGetCount();
 // current. Null for an index out of range (a warning line, not an error).
 UNDELETE_API _LDRIVE* DriveGetInformation(int index);
 // As DriveGetInformation, but first opens the drive and reads its boot sector, blocking
-// on the disk; null for an index out of range.
+// on the disk; null for an index out of range, the record even when the open fails (logged).
 UNDELETE_API _LDRIVE* DriveGetInformationEx(int index);
 // The index of the first drive whose letter is letter[0] in either case; -1 for none.
 UNDELETE_API int DriveIDByLetter(const char* letter);
@@ -83,8 +83,9 @@ UNDELETE_API HANDLE DrivesLostSearch(LostSearchRequest* request);
 // and on reads in flight. Returns > 0: the entries counted (FAT), the MFT record count
 // (NTFS), or the sector count (saturated) when there is no file system or its reader counts
 // nothing; 0 (logged) leaves no current drive and posts WM_ENGINE_INIT_FAILED to
-// NotifyWindow. The engine works through the record until the next DriveInitialize or
-// Library_Initialize, so the caller keeps it alive and in place.
+// NotifyWindow, except for a null record, which changes nothing. The engine works through
+// the record until the next DriveInitialize or Library_Initialize, so the caller keeps it
+// alive and in place.
 // A caller that set the record's Run before DriveInitialize may stop the open, and later
 // the NTFS listing, by writing 0 to it from another thread: the open then fails with
 // "DLLEXPORT.DriveInitialize: stopped before the drive was open", and FileGetNext returns
