@@ -28,6 +28,11 @@ CFAT::~CFAT() {
     if (drive_) drive_->Close();
 }
 
+int CFAT::open(std::function<bool()> goOn) {
+    setGoOn(std::move(goOn));
+    return Initialize();
+}
+
 int CFAT::Initialize() {
     if (!drive_) return 0;
     // Reopens the drive and refreshes its boot-sector fields; a drive that cannot be
@@ -42,8 +47,7 @@ int CFAT::Initialize() {
     const std::uint64_t driveBytes = info->TotalSectors * kSector;
     FatGeometryResult parsed = parseFatGeometry(boot, info->FileSystemCode, driveBytes);
     if (!parsed.geometry) {
-        if (info->FileSystemCode == kFileSystemFat12 || info->FileSystemCode == kFileSystemFat16 ||
-            info->FileSystemCode == kFileSystemFat32) {
+        if (isFatFileSystem(info->FileSystemCode)) {
             Log(kLogError, "CFAT.Initialize: %s", parsed.error.c_str());
         }
         return 0;

@@ -16,9 +16,10 @@
 #include "engine/fs/fat_directory.h"
 #include "engine/fs/fat_geometry.h"
 #include "engine/fs/fat_table.h"
+#include "engine/fs/file_system_reader.h"
 #include "engine/records.h"
 
-class CFAT {
+class CFAT final : public FileSystemReader {
 public:
     // The drive is not owned; the reader closes its handle when it is destroyed.
     explicit CFAT(CDrive* drive);
@@ -43,6 +44,17 @@ public:
     // The byte of the record's data from which FileRead continues a chain that ran into a
     // free entry (as an unreadable part of the FAT reads) in a row; nullopt when it does not.
     std::optional<std::uint64_t> GuessedDataStart(const FoundFileRecord& record) const;
+
+    int open(std::function<bool()> goOn) override;
+    bool reads(std::int32_t fileSystemCode) const override { return isFatFileSystem(fileSystemCode); }
+    FoundFileRecord* nextFile() override { return GetFileNext(); }
+    const char16_t* pathOf(const FoundFileRecord* record) override { return GetFilePath(record); }
+    std::uint64_t read(const FileReadRequest& request) override { return FileRead(request); }
+    // FAT entries have no record numbers to look up.
+    FoundFileRecord* infoOf(std::uint64_t, FoundFileRecord&) override { return nullptr; }
+    std::optional<std::uint64_t> guessedDataStart(const FoundFileRecord& record) const override {
+        return GuessedDataStart(record);
+    }
 
     const std::optional<FatGeometry>& geometry() const { return geometry_; }
     const FatTable& fat() const { return fat_; }

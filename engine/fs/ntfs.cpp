@@ -34,6 +34,11 @@ CNTFS::~CNTFS() {
     if (drive_) drive_->Close();
 }
 
+int CNTFS::open(std::function<bool()> goOn) {
+    setGoOn(std::move(goOn));
+    return Initialize();
+}
+
 int CNTFS::Initialize() {
     try {
         if (!drive_) return 0;

@@ -25,13 +25,14 @@
 #include "engine/disk/cluster_use.h"
 #include "engine/disk/drive.h"
 #include "engine/disk/sector_pass.h"
+#include "engine/fs/file_system_reader.h"
 #include "engine/fs/ntfs_boot.h"
 #include "engine/fs/ntfs_file.h"
 #include "engine/fs/ntfs_folders.h"
 #include "engine/fs/ntfs_stream.h"
 #include "engine/records.h"
 
-class CNTFS final : public ntfs::RecordSource {
+class CNTFS final : public FileSystemReader, public ntfs::RecordSource {
 public:
     explicit CNTFS(CDrive* drive);
     ~CNTFS();
@@ -60,6 +61,17 @@ public:
     // A byte range of a record's data, of a record found by signature or, for a
     // signature hit, of the raw sectors. Returns the bytes read, 0 on failure.
     std::uint64_t FileRead(const FileReadRequest& request) const;
+
+    int open(std::function<bool()> goOn) override;
+    bool reads(std::int32_t fileSystemCode) const override { return fileSystemCode == kFileSystemNtfs; }
+    FoundFileRecord* nextFile() override { return FileGetNext(); }
+    const char16_t* pathOf(const FoundFileRecord* record) override { return FileGetPath(record); }
+    std::uint64_t read(const FileReadRequest& request) override { return FileRead(request); }
+    FoundFileRecord* infoOf(std::uint64_t number, FoundFileRecord& info) override {
+        return FileGetInfo(number, info);
+    }
+    // Every NTFS file is placed by its runs.
+    std::optional<std::uint64_t> guessedDataStart(const FoundFileRecord&) const override { return std::nullopt; }
 
     std::uint32_t RecordSize() const override { return recordSize_; }
     std::uint32_t BytesPerCluster() const override { return geometry_.bytesPerCluster; }
