@@ -53,7 +53,7 @@ int CNTFS::Initialize() {
             Log(kLogError, "CNTFS.Initialize: %s", error.c_str());
             return 0;
         }
-        if (!ClampToDrive()) return 0;
+        if (!clampToDrive()) return 0;
         recordSize_ = geometry_.recordSize;
         // Reads go in 512-byte sectors whatever the volume's own sector size, and the
         // cluster map and the search count the clusters found here.
@@ -67,16 +67,16 @@ int CNTFS::Initialize() {
                 return drive->ReadSectors(first, out.size() / CDrive::kSectorSize, out.data());
             },
             geometry_.totalClusters * geometry_.sectorsPerCluster());
-        pass_->setGoOn([this] { return !stoppable_ || !Stopped(); });
+        pass_->setGoOn([this] { return !stoppable_ || !stopped(); });
         const bool loaded = Load_MFT();
         if (loaded && LoadClustersBitmap()) clusterUse_.emplace(drive_->clusterMap());
-        if (Stopped()) {
+        if (stopped()) {
             // Nothing half loaded stays for the enumeration, the paths or the reads.
             Log(kLogError, "CNTFS.Initialize: stopped");
             mftFile_.reset();
             clusterUse_.reset();
             totalMftRecords_ = 0;
-            window_ = {};
+            window_.reset();
             return 0;
         }
         if (!loaded) {
@@ -86,7 +86,7 @@ int CNTFS::Initialize() {
         sharedFile_ = std::make_unique<CNTFile>(*this);
         pathFile_ = std::make_unique<CNTFile>(*this);
         folders_ = std::make_unique<FolderPaths>(
-            DriveRoot(), [this](std::uint64_t number) { return ReadFolder(number); });
+            driveRoot(), [this](std::uint64_t number) { return readFolder(number); });
         return static_cast<int>(static_cast<std::uint32_t>(totalMftRecords_));
     } catch (...) {
         Log(kLogError, "CNTFS.Initialize except");
@@ -94,7 +94,7 @@ int CNTFS::Initialize() {
     }
 }
 
-bool CNTFS::ClampToDrive() {
+bool CNTFS::clampToDrive() {
     // Every count below is bounded by the clusters the drive can hold, whatever the boot
     // sector claims: a truncated image still lists what it holds.
     const std::uint64_t driveSectors = drive_->GetDriveInfo()->TotalSectors;
@@ -137,7 +137,7 @@ bool CNTFS::Load_MFT() {
     }
     if (mftFile_->HasAttribute(kAttrAttributeList)) {
         mftFile_->MergeAttributeList(0, [this](std::uint64_t extent, std::uint64_t base, std::uint8_t* buffer) {
-            return ReadListedExtension(extent, base, buffer);
+            return readListedExtension(extent, base, buffer);
         });
     }
     if (!mftFile_->HasData() || mftFile_->Runs().empty()) {
@@ -149,6 +149,9 @@ bool CNTFS::Load_MFT() {
     const std::uint64_t driveBytes = geometry_.totalClusters * geometry_.bytesPerCluster;
     totalMftRecords_ =
         std::min({mftFile_->DataSize(), mftFile_->CoveredBytes(), driveBytes}) / recordSize_;
+    window_.emplace(
+        [this](std::uint64_t offset, std::span<std::uint8_t> out) { return readMftSalvaging(offset, out); },
+        recordSize_, geometry_.bytesPerCluster, totalMftRecords_);
     CheckMFT();
     if (CompareMFTMirr() != 1) {
         Log(kLogWarning, "CNTFS.Load_MFT: MFT and MFTMirr not equal! (MFT or MFTMirr corruppted)");
@@ -174,12 +177,12 @@ int CNTFS::CompareMFTMirr() {
     // first window, which is read once for both.
     constexpr std::uint64_t kMirrored = 4;
     const std::uint64_t records = std::min(kMirrored, totalMftRecords_);
-    if (records == 0 || geometry_.mftMirrorCluster >= geometry_.totalClusters) return 0;
+    if (records == 0 || !window_ || geometry_.mftMirrorCluster >= geometry_.totalClusters) return 0;
     std::vector<std::uint8_t> mirror(records * recordSize_);
     const std::uint64_t sector = geometry_.mftMirrorCluster * geometry_.sectorsPerCluster();
     if (!readWhole(*pass_, sector, mirror)) return 0;
     for (std::uint64_t number = 0; number < records; ++number) {
-        const std::uint8_t* own = WindowRecord(number);
+        const std::uint8_t* own = window_->moveTo(number);
         if (!own || std::memcmp(own, mirror.data() + number * recordSize_, recordSize_) != 0) {
             return 0;
         }
@@ -190,7 +193,7 @@ int CNTFS::CompareMFTMirr() {
 bool CNTFS::LoadClustersBitmap() {
     Log(kLogStatus, "Load Clusters Bitmap begin");
     CNTFile bitmap(*this);
-    if (!ReadRecordSalvaging(kBitmapRecord, bitmap.RecordBuffer()) || !bitmap.ParseRecord()) return false;
+    if (!readRecordSalvaging(kBitmapRecord, bitmap.RecordBuffer()) || !bitmap.ParseRecord()) return false;
     // One bit per cluster of the drive, and only the bits stored on disk: the search
     // takes clusters past the map as free, as a zeroed map would have them. A longer
     // $Bitmap only holds padding, or lies.
@@ -204,7 +207,7 @@ bool CNTFS::LoadClustersBitmap() {
         // Through the pass, a piece at a time; what cannot be read stays clear.
         const StreamPlace place{bitmap.Runs(), bitmap.InitializedSize(), geometry_.sectorsPerCluster()};
         std::vector<std::uint8_t> piece;
-        for (std::uint64_t at = 0; at < map.sizeInBytes() && !Stopped(); at += kBitmapPiece) {
+        for (std::uint64_t at = 0; at < map.sizeInBytes() && !stopped(); at += kBitmapPiece) {
             const std::uint64_t bytes = std::min<std::uint64_t>(kBitmapPiece, map.sizeInBytes() - at);
             piece.assign((bytes + CDrive::kSectorSize - 1) / CDrive::kSectorSize * CDrive::kSectorSize, 0);
             readStreamSalvaging(*pass_, place, at, piece);

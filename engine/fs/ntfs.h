@@ -29,6 +29,7 @@
 #include "engine/fs/ntfs_boot.h"
 #include "engine/fs/ntfs_file.h"
 #include "engine/fs/ntfs_folders.h"
+#include "engine/fs/ntfs_mft_window.h"
 #include "engine/fs/ntfs_stream.h"
 #include "engine/records.h"
 
@@ -87,13 +88,6 @@ public:
     int CompareMFTMirr();
 
 private:
-    // Consecutive records of the enumeration, read along the $MFT runs in one go.
-    struct RecordWindow {
-        std::uint64_t first = 0;
-        std::uint64_t count = 0;
-        std::vector<std::uint8_t> bytes;
-        std::vector<bool> readable;
-    };
     // What a record says for the paths: its name and parent, and whether it is a named
     // folder.
     struct PathEntry {
@@ -119,36 +113,33 @@ private:
         bool& stoppable_;
     };
 
-    bool Stopped() const { return goOn_ && !goOn_(); }
-    bool ClampToDrive();
+    bool stopped() const { return goOn_ && !goOn_(); }
+    bool clampToDrive();
     bool Load_MFT();
     void CheckMFT() const;
     bool LoadClustersBitmap();
-    ntfs::StreamPlace MftPlace() const;
+    ntfs::StreamPlace mftPlace() const;
     // Bytes of $MFT's data (offset and length in whole sectors) along its runs.
-    bool ReadMft(std::uint64_t offset, std::uint64_t length, std::uint8_t* out) const;
+    bool readMft(std::uint64_t offset, std::uint64_t length, std::uint8_t* out) const;
     // The same through the pass: one flag per sector, true when it was read.
-    std::vector<bool> ReadMftSalvaging(std::uint64_t offset, std::span<std::uint8_t> out);
+    std::vector<bool> readMftSalvaging(std::uint64_t offset, std::span<std::uint8_t> out);
     // Record `number` into `buffer` through the pass.
-    bool ReadRecordSalvaging(std::uint64_t number, std::uint8_t* buffer);
-    void CheckRecordNumber(std::uint64_t number, const std::uint8_t* record) const;
-    // Record `number` as stored, from the enumeration's window (which moves to it), null
-    // when it cannot be read.
-    const std::uint8_t* WindowRecord(std::uint64_t number);
+    bool readRecordSalvaging(std::uint64_t number, std::uint8_t* buffer);
+    void checkRecordNumber(std::uint64_t number, const std::uint8_t* record) const;
     // Record `number` into `buffer`, from the window when it holds it.
-    bool ReadListedRecord(std::uint64_t number, std::uint8_t* buffer);
+    bool readListedRecord(std::uint64_t number, std::uint8_t* buffer);
     // Record `number` into `buffer` when it is an extension record of `base`; one in the
     // window is looked at where it lies and copied only when it is one.
-    bool ReadListedExtension(std::uint64_t number, std::uint64_t base, std::uint8_t* buffer);
-    std::optional<PathEntry> DescribeForPath(std::uint64_t number);
-    std::optional<ntfs::FolderRecord> ReadFolder(std::uint64_t number);
-    void FillFromRecord(std::uint64_t number, const std::uint8_t* raw, CNTFile& file,
+    bool readListedExtension(std::uint64_t number, std::uint64_t base, std::uint8_t* buffer);
+    std::optional<PathEntry> describeForPath(std::uint64_t number);
+    std::optional<ntfs::FolderRecord> readFolder(std::uint64_t number);
+    void fillFromRecord(std::uint64_t number, const std::uint8_t* raw, CNTFile& file,
                         FoundFileRecord& record, std::u16string& nameStorage);
     // The percent of a deleted file's clusters that $Bitmap now gives to live files.
-    std::uint8_t OverwriteEstimate(const CNTFile& file) const;
-    std::u16string DriveRoot() const;
-    std::uint64_t ReadSignatureHit(const FileReadRequest& request) const;
-    std::shared_ptr<const CNTFile> ParsedForRead(const FoundFileRecord& record) const;
+    std::uint8_t overwriteEstimate(const CNTFile& file) const;
+    std::u16string driveRoot() const;
+    std::uint64_t readSignatureHit(const FileReadRequest& request) const;
+    std::shared_ptr<const CNTFile> parsedForRead(const FoundFileRecord& record) const;
 
     CDrive* drive_;
     std::function<bool()> goOn_;
@@ -166,7 +157,8 @@ private:
     std::u16string path_;
     std::uint64_t currentFileCount_ = 0;
     std::uint64_t totalMftRecords_ = 0;
-    RecordWindow window_;
+    // Set once $MFT's size is known.
+    std::optional<ntfs::MftWindow> window_;
     std::unique_ptr<CNTFile> pathFile_;
     std::unique_ptr<ntfs::FolderPaths> folders_;
     std::optional<ClusterUse> clusterUse_;

@@ -7,7 +7,7 @@
 
 using namespace ntfs;
 
-void CNTFS::FillFromRecord(std::uint64_t number, const std::uint8_t* raw, CNTFile& file,
+void CNTFS::fillFromRecord(std::uint64_t number, const std::uint8_t* raw, CNTFile& file,
                            FoundFileRecord& record, std::u16string& nameStorage) {
     Bytes header(raw, recordSize_);
     if (!isFileRecord(header)) {
@@ -25,14 +25,14 @@ void CNTFS::FillFromRecord(std::uint64_t number, const std::uint8_t* raw, CNTFil
     // merged when the file is read.
     if (file.HasAttribute(kAttrAttributeList)) {
         file.MergeDataStart(number, [this](std::uint64_t extent, std::uint64_t base, std::uint8_t* buffer) {
-            return ReadListedExtension(extent, base, buffer);
+            return readListedExtension(extent, base, buffer);
         });
     }
     if (!file.GetInfo(&record, nameStorage)) record.Flags |= kFileDamaged;
-    if (record.Flags & kFileDeleted) record.OverwriteEstimate = OverwriteEstimate(file);
+    if (record.Flags & kFileDeleted) record.OverwriteEstimate = overwriteEstimate(file);
 }
 
-std::uint8_t CNTFS::OverwriteEstimate(const CNTFile& file) const {
+std::uint8_t CNTFS::overwriteEstimate(const CNTFile& file) const {
     if (!clusterUse_) return 0;
     // The runs lie inside the volume, as decoding bounds them; sparse ones hold no clusters.
     std::uint64_t total = 0;
@@ -55,13 +55,13 @@ FoundFileRecord* CNTFS::FileGetNext() {
         // Extension records hold attributes of their base record, not files; records
         // without a file name (reserved, never used, a stream without its file) hold
         // none either.
-        while (currentFileCount_ < totalMftRecords_ && !Stopped()) {
+        while (currentFileCount_ < totalMftRecords_ && !stopped()) {
             resetFoundFileForFill(record_);
             const std::uint64_t number = currentFileCount_;
-            const std::uint8_t* raw = WindowRecord(number);
-            if (Stopped()) {
+            const std::uint8_t* raw = window_->moveTo(number);
+            if (stopped()) {
                 // The window's records after the stop were not tried: read them again.
-                window_.count = 0;
+                window_->forget();
                 break;
             }
             ++currentFileCount_;
@@ -70,13 +70,13 @@ FoundFileRecord* CNTFS::FileGetNext() {
                 record_.Flags |= kFileDamaged;
                 return &record_;
             }
-            CheckRecordNumber(number, raw);
+            checkRecordNumber(number, raw);
             Bytes header(raw, recordSize_);
             if (isFileRecord(header) && baseRecordOf(header) != 0) continue;
-            FillFromRecord(number, raw, *sharedFile_, record_, recordName_);
+            fillFromRecord(number, raw, *sharedFile_, record_, recordName_);
             if (record_.Flags & kFileDamaged) return &record_;
             if (!sharedFile_->HasAttribute(kAttrFileName)) continue;
-            if (Stopped()) {
+            if (stopped()) {
                 // An extension record the stop left unread: the record is listed whole later.
                 currentFileCount_ = number;
                 break;
@@ -88,7 +88,7 @@ FoundFileRecord* CNTFS::FileGetNext() {
             }
             return &record_;
         }
-        if (Stopped()) Log(kLogStatus, "FileGetNext: stopped at record %I64d", currentFileCount_);
+        if (stopped()) Log(kLogStatus, "FileGetNext: stopped at record %I64d", currentFileCount_);
         return nullptr;
     } catch (...) {
         Log(kLogError, "except in FileGetNext");
@@ -101,13 +101,13 @@ FoundFileRecord* CNTFS::FileGetInfo(std::uint64_t number, FoundFileRecord& info)
     try {
         if (number > totalMftRecords_) Log(kLogStatus, "CurrentFileCount > TotalMFTRecords");
         std::vector<std::uint8_t> raw(recordSize_);
-        if (!ReadRecordSalvaging(number, raw.data())) {
+        if (!readRecordSalvaging(number, raw.data())) {
             Log(kLogError, "Can't read file record %d", static_cast<int>(number));
             info.Flags |= kFileDamaged;
             return &info;
         }
         CNTFile file(*this);
-        FillFromRecord(number, raw.data(), file, info, infoName_);
+        fillFromRecord(number, raw.data(), file, info, infoName_);
     } catch (...) {
         Log(kLogError, "FileGetInfo: except");
         info.Flags |= kFileDamaged;

@@ -9,12 +9,12 @@
 
 using namespace ntfs;
 
-std::u16string CNTFS::DriveRoot() const {
+std::u16string CNTFS::driveRoot() const {
     return std::u16string{static_cast<char16_t>(drive_->GetDriveInfo()->Letter), u':', u'\\'};
 }
 
-std::optional<CNTFS::PathEntry> CNTFS::DescribeForPath(std::uint64_t number) {
-    if (!ReadListedRecord(number, pathFile_->RecordBuffer())) return std::nullopt;
+std::optional<CNTFS::PathEntry> CNTFS::describeForPath(std::uint64_t number) {
+    if (!readListedRecord(number, pathFile_->RecordBuffer())) return std::nullopt;
     Bytes header = pathFile_->Record();
     if (!isFileRecord(header)) return std::nullopt;
     const bool directory = isDirectory(header);
@@ -29,8 +29,8 @@ std::optional<CNTFS::PathEntry> CNTFS::DescribeForPath(std::uint64_t number) {
     return entry;
 }
 
-std::optional<FolderRecord> CNTFS::ReadFolder(std::uint64_t number) {
-    auto entry = DescribeForPath(number);
+std::optional<FolderRecord> CNTFS::readFolder(std::uint64_t number) {
+    auto entry = describeForPath(number);
     if (!entry || !entry->isFolder) return std::nullopt;
     return std::move(entry->folder);
 }
@@ -38,13 +38,13 @@ std::optional<FolderRecord> CNTFS::ReadFolder(std::uint64_t number) {
 const char16_t* CNTFS::FileGetPath(const FoundFileRecord* record) {
     const std::uint64_t number = record->RecordNumber;
     if (number == 0 || !folders_) {
-        path_ = DriveRoot();
+        path_ = driveRoot();
         return path_.c_str();
     }
     // The record as it stands now: a folder is placed by its own entry (which a loop may
     // turn into a lost folder), anything else by its parent; the caller's parent stands
     // when the record cannot be read.
-    auto entry = DescribeForPath(number);
+    auto entry = describeForPath(number);
     if (entry && entry->isFolder) {
         path_ = folders_->Leading(number, entry->folder);
     } else {

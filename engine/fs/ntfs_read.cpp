@@ -15,7 +15,7 @@ constexpr std::size_t kReadCacheEntries = 4;
 
 }  // namespace
 
-std::uint64_t CNTFS::ReadSignatureHit(const FileReadRequest& request) const {
+std::uint64_t CNTFS::readSignatureHit(const FileReadRequest& request) const {
     const FoundFileRecord& record = *request.record;
     std::uint64_t size = static_cast<std::uint32_t>(request.size);
     std::uint64_t position;
@@ -29,7 +29,7 @@ std::uint64_t CNTFS::ReadSignatureHit(const FileReadRequest& request) const {
     return size % kSector ? std::min(size, read) : read;
 }
 
-std::shared_ptr<const CNTFile> CNTFS::ParsedForRead(const FoundFileRecord& record) const {
+std::shared_ptr<const CNTFile> CNTFS::parsedForRead(const FoundFileRecord& record) const {
     const bool bySignature =
         (record.Flags & kFileNtfsRecordBySignature) && record.DataPosition != 0;
     const std::uint64_t key = bySignature ? record.DataPosition : record.RecordNumber;
@@ -68,9 +68,9 @@ std::uint64_t CNTFS::FileRead(const FileReadRequest& request) const {
     try {
         if (request.size == 0 || !request.record || !request.buffer) return 0;
         const FoundFileRecord& record = *request.record;
-        if (record.Flags & kFileFoundBySignature) return ReadSignatureHit(request);
+        if (record.Flags & kFileFoundBySignature) return readSignatureHit(request);
         // A file is read piece by piece: its record is read and merged once.
-        std::shared_ptr<const CNTFile> file = ParsedForRead(record);
+        std::shared_ptr<const CNTFile> file = parsedForRead(record);
         return file ? file->GetData(request.offset, request.size, request.buffer) : 0;
     } catch (...) {
         Log(kLogError, "CNTFS.FileRead except");
