@@ -11,8 +11,8 @@
 
 #include "engine/engine_state.h"
 #include "engine/exports.h"
-#include "engine/fs/fat_reader.h"
-#include "engine/fs/ntfs.h"
+#include "engine/fs/fat/fat_reader.h"
+#include "engine/fs/ntfs/ntfs_reader.h"
 #include "engine/guard.h"
 #include "engine/messages.h"
 #include "platform/messages.h"
