@@ -53,7 +53,7 @@ CurrentWork currentWork() {
     if (engine.currentDrive) {
         const _LDRIVE& drive = *engine.currentDrive->GetDriveInfo();
         const std::int32_t code = drive.FileSystemCode;
-        work.localTimes = code == kFileSystemFat12 || code == kFileSystemFat16 || code == kFileSystemFat32;
+        work.localTimes = isFatFileSystem(code);
         work.rawDrive = code == kFileSystemNone;
         work.driveBytes = drive.TotalSectors * CDrive::kSectorSize;
     }

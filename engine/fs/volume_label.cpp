@@ -6,10 +6,10 @@
 
 #include "engine/byte_order.h"
 #include "engine/disk/boot_sector.h"
-#include "engine/fs/fat_entry.h"
-#include "engine/fs/fat_geometry.h"
-#include "engine/fs/ntfs_boot.h"
-#include "engine/fs/ntfs_record.h"
+#include "engine/fs/fat/fat_entry.h"
+#include "engine/fs/fat/fat_geometry.h"
+#include "engine/fs/ntfs/ntfs_boot.h"
+#include "engine/fs/ntfs/ntfs_record.h"
 #include "engine/records.h"
 #include "platform/text.h"
 

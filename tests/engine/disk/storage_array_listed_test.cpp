@@ -109,6 +109,17 @@ TEST_F(ListedDisks, OpenedDriveOutlivesARescanUntilTheNextInitialize) {
     EXPECT_EQ(+opened->GetDriveInfo()->Letter, 'C');
 }
 
+TEST_F(ListedDisks, AReaderGoesWhenAnotherDriveIsOpened) {
+    const std::string mbr = unpack("mbr_fat_ntfs.img");
+    rescan(mbr);
+    ASSERT_GT(DriveInitializeSimple(DriveIDByLetter("C")), 0);
+    ASSERT_GT(DriveInitializeSimple(0), 0);  // the whole disk, read without a file system
+    rescan(mbr);
+    // The FAT reader closes its drive when it goes: not the volume the rescan freed
+    // (ASan watches).
+    engine::releaseFileReaders();
+}
+
 TEST(ListedDiskPaths, SplitOnColonsSkippingEmptyOnes) {
     ::unsetenv(engine::kListedDisksVariable);
     EXPECT_FALSE(engine::listedDiskPaths().has_value());

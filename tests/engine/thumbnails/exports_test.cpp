@@ -8,7 +8,7 @@
 
 #include "engine/engine_state.h"
 #include "engine/exports.h"
-#include "engine/fs/fat_fixture.h"
+#include "engine/fs/fat/fat_fixture.h"
 #include "engine/support/faulty_drive.h"
 #include "engine/support/scoped_settings.h"
 #include "engine/viewer_handoff.h"
