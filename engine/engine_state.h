@@ -7,11 +7,11 @@
 #include <optional>
 #include <shared_mutex>
 
-#include "engine/log_object.h"
-#include "engine/records.h"
-#include "engine/disk/storage_array.h"
+#include "engine/drive_list/storage_array.h"
 #include "engine/fs/fat_reader.h"
 #include "engine/fs/ntfs.h"
+#include "engine/log_object.h"
+#include "engine/records.h"
 #include "engine/search/information_storage.h"
 
 namespace engine {

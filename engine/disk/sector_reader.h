@@ -27,6 +27,12 @@ struct ReadPolicy {
     HWND notifyWindow = 0;
 };
 
+// The settings record belongs to the library above this layer, which may replace it at
+// any time (DriveInitialize does): it hands down, once as it loads, where the current
+// record is found, and each read looks it up again. Null while there is none.
+using SettingsSource = const EngineSettings* (*)();
+void followSettings(SettingsSource current);
+
 // The policy of the current settings record (10 attempts, no pause, no window before
 // the library is initialised).
 ReadPolicy currentReadPolicy();

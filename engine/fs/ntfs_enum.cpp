@@ -1,6 +1,5 @@
 // The enumeration of MFT records and single-record lookups.
 
-#include "engine/exports.h"
 #include "engine/log.h"
 #include "engine/fs/ntfs.h"
 #include "engine/fs/ntfs_record.h"

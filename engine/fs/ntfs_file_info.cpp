@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "engine/exports.h"
 #include "engine/log.h"
 #include "engine/fs/ntfs_file.h"
 #include "engine/fs/ntfs_record.h"

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/exports.h"
 #include "engine/log.h"
 #include "engine/fs/ntfs.h"
 #include "engine/fs/ntfs_record.h"

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/exports.h"
 #include "engine/log.h"
 #include "engine/fs/ntfs.h"
 #include "engine/fs/ntfs_record.h"
