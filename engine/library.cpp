@@ -24,8 +24,8 @@ std::string fileSystemLabel(std::span<const std::uint8_t> bootSector, std::int32
 
 // Before anything reads a drive: the drive layer cannot look up what lies above it.
 __attribute__((constructor)) void onLibraryLoad() {
-    engine::disk::followSettings(&currentSettings);
-    engine::disk::followVolumeLabels(&fileSystemLabel);
+    engine::disk::setSettingsSource(&currentSettings);
+    engine::disk::setVolumeLabelReader(&fileSystemLabel);
 }
 
 // At process exit for the wizard, or when a host unloads the library.

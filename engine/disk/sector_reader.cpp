@@ -51,7 +51,7 @@ Sleeper realSleeper() {
     };
 }
 
-void followSettings(SettingsSource current) { settingsSource.store(current); }
+void setSettingsSource(SettingsSource current) { settingsSource.store(current); }
 
 ReadPolicy currentReadPolicy() {
     const SettingsSource source = settingsSource.load();

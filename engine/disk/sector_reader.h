@@ -31,7 +31,7 @@ struct ReadPolicy {
 // any time (DriveInitialize does): it hands down, once as it loads, where the current
 // record is found, and each read looks it up again. Null while there is none.
 using SettingsSource = const EngineSettings* (*)();
-void followSettings(SettingsSource current);
+void setSettingsSource(SettingsSource current);
 
 // The policy of the current settings record (10 attempts, no pause, no window before
 // the library is initialised).

@@ -23,7 +23,7 @@ using VolumeLabelReader = std::string (*)(std::span<const std::uint8_t> bootSect
 
 inline std::atomic<VolumeLabelReader> handedDownLabelReader{nullptr};
 
-inline void followVolumeLabels(VolumeLabelReader reader) { handedDownLabelReader.store(reader); }
+inline void setVolumeLabelReader(VolumeLabelReader reader) { handedDownLabelReader.store(reader); }
 
 // Empty while no reader was handed down.
 inline std::string readVolumeLabel(std::span<const std::uint8_t> bootSector, std::int32_t fileSystemCode,
