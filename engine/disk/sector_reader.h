@@ -28,8 +28,9 @@ struct ReadPolicy {
 };
 
 // The settings record belongs to the library above this layer, which may replace it at
-// any time (DriveInitialize does): it hands down, once as it loads, where the current
-// record is found, and each read looks it up again. Null while there is none.
+// any time (DriveInitialize does): it hands down, once as it loads, the source of the
+// current record, and each read asks it again. The source returns null while there is
+// no record.
 using SettingsSource = const EngineSettings* (*)();
 void setSettingsSource(SettingsSource current);
 
