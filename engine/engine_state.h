@@ -7,10 +7,10 @@
 #include <optional>
 #include <shared_mutex>
 
+#include "engine/drive_list/storage_array.h"
+#include "engine/fs/file_system_reader.h"
 #include "engine/log_object.h"
 #include "engine/records.h"
-#include "engine/disk/storage_array.h"
-#include "engine/fs/file_system_reader.h"
 #include "engine/search/information_storage.h"
 
 namespace engine {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/disk/listed_disks.h"
+#include "engine/drive_list/listed_disks.h"
 #include "engine/engine_state.h"
 #include "engine/exports.h"
 #include "engine/fs/fat/fat_fixture.h"

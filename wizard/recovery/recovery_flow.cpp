@@ -6,8 +6,8 @@
 
 #include <cstring>
 
+#include "engine/recovery/recovery_writer.h"
 #include "wizard/bridge/busy_gate.h"
-#include "engine/recovery_writer.h"
 #include "wizard/forms/recovery/recover_form.h"
 #include "wizard/model/found_files/base_element.h"
 #include "wizard/recovery/engine_copy.h"

@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "engine/disk/sector_pass.h"
-#include "engine/exports.h"
 #include "engine/log.h"
 
 namespace {

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "engine/disk/drive.h"
-#include "engine/exports.h"
 #include "engine/fs/fat/fat_sectors.h"
 #include "engine/log.h"
 

@@ -4,7 +4,6 @@
 #include <array>
 #include <exception>
 
-#include "engine/exports.h"
 #include "engine/fs/fat/fat_copies.h"
 #include "engine/fs/fat/fat_sectors.h"
 #include "engine/log.h"

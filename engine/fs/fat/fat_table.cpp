@@ -5,7 +5,6 @@
 
 #include "engine/byte_order.h"
 #include "engine/disk/bit_array.h"
-#include "engine/exports.h"
 #include "engine/log.h"
 
 using engine::readLittleEndian;

@@ -1,6 +1,5 @@
 // The enumeration of MFT records and single-record lookups.
 
-#include "engine/exports.h"
 #include "engine/log.h"
 #include "engine/fs/ntfs/ntfs_reader.h"
 #include "engine/fs/ntfs/ntfs_record.h"

@@ -4,7 +4,6 @@
 #include <optional>
 #include <unordered_set>
 
-#include "engine/exports.h"
 #include "engine/log.h"
 #include "engine/fs/ntfs/ntfs_record.h"
 

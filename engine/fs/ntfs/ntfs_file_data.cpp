@@ -4,7 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/exports.h"
 #include "engine/log.h"
 #include "engine/fs/ntfs/ntfs_file.h"
 

@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "engine/exports.h"
 #include "engine/log.h"
 #include "engine/fs/ntfs/ntfs_file.h"
 #include "engine/fs/ntfs/ntfs_record.h"

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/exports.h"
 #include "engine/log.h"
 #include "engine/fs/ntfs/ntfs_reader.h"
 #include "engine/fs/ntfs/ntfs_record.h"

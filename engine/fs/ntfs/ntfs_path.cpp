@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/exports.h"
 #include "engine/log.h"
 #include "engine/fs/ntfs/ntfs_reader.h"
 #include "engine/fs/ntfs/ntfs_record.h"
