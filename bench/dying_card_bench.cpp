@@ -47,18 +47,18 @@
 #include <vector>
 
 #include "engine/disk/drive.h"
-#include "engine/disk/lost_partition_search.h"
 #include "engine/engine_state.h"
 #include "engine/exports.h"
-#include "engine/fs/fat_reader.h"
-#include "engine/fs/ntfs.h"
-#include "engine/recovery_writer.h"
+#include "engine/fs/fat/fat_reader.h"
+#include "engine/fs/ntfs/ntfs_reader.h"
+#include "engine/lost_partitions/lost_partition_search.h"
+#include "engine/recovery/recovery_writer.h"
 #include "engine/search/information_storage.h"
 #include "engine/search/searcher.h"
 #include "platform/fault_injection.h"
 #include "platform/text.h"
-#include "tests/engine/fs/fat_crafted_images.h"
-#include "tests/engine/fs/ntfs_test_volume.h"
+#include "tests/engine/fs/fat/fat_crafted_images.h"
+#include "tests/engine/fs/ntfs/ntfs_test_volume.h"
 #include "tests/engine/support/test_images.h"
 
 namespace {

@@ -23,10 +23,10 @@
 
 #include "engine/engine_state.h"
 #include "engine/exports.h"
-#include "engine/fs/fat_reader.h"
-#include "tests/engine/fs/fat_image_builder.h"
-#include "engine/recovery_writer.h"
+#include "engine/fs/fat/fat_reader.h"
+#include "engine/recovery/recovery_writer.h"
 #include "platform/text.h"
+#include "tests/engine/fs/fat/fat_image_builder.h"
 
 namespace {
 

@@ -26,9 +26,9 @@
 #include "engine/byte_order.h"
 #include "engine/disk/drive.h"
 #include "engine/engine_state.h"
-#include "engine/fs/fat_reader.h"
+#include "engine/fs/fat/fat_reader.h"
 #include "platform/fault_injection.h"
-#include "tests/engine/fs/fat_crafted_images.h"
+#include "tests/engine/fs/fat/fat_crafted_images.h"
 #include "tests/engine/support/test_images.h"
 
 namespace {

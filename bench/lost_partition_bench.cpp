@@ -10,10 +10,10 @@
 #include <fstream>
 #include <string>
 
-#include "engine/disk/lost_partition_scan.h"
-#include "engine/disk/lost_partition_search.h"
 #include "engine/engine_state.h"
-#include "tests/engine/disk/sparse_disk.h"
+#include "engine/lost_partitions/lost_partition_scan.h"
+#include "engine/lost_partitions/lost_partition_search.h"
+#include "tests/engine/partitions/sparse_disk.h"
 
 namespace {
 

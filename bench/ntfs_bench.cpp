@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/fs/ntfs.h"
+#include "engine/fs/ntfs/ntfs_reader.h"
 
 namespace {
 

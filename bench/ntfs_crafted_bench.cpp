@@ -15,7 +15,7 @@
 #include <functional>
 #include <vector>
 
-#include "tests/engine/fs/ntfs_crafted.h"
+#include "tests/engine/fs/ntfs/ntfs_crafted.h"
 
 using namespace ntfs_crafted;
 

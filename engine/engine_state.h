@@ -7,11 +7,10 @@
 #include <optional>
 #include <shared_mutex>
 
+#include "engine/drive_list/storage_array.h"
+#include "engine/fs/file_system_reader.h"
 #include "engine/log_object.h"
 #include "engine/records.h"
-#include "engine/disk/storage_array.h"
-#include "engine/fs/fat_reader.h"
-#include "engine/fs/ntfs.h"
 #include "engine/search/information_storage.h"
 
 namespace engine {
@@ -29,12 +28,11 @@ struct EngineState {
     std::unique_ptr<CStorageArray> drives;
     std::unique_ptr<CInformationStorage> types;
 
-    // The file readers and the drive they read. `fileLock` is held shared by every read
-    // through them and exclusively while they are replaced, so a DriveInitialize waits
-    // for reads in flight and no reader or drive pointer outlives its object.
+    // The file reader and the drive it reads. `fileLock` is held shared by every read
+    // through it and exclusively while it is replaced, so a DriveInitialize waits for
+    // reads in flight and no reader or drive pointer outlives its object.
     std::shared_mutex fileLock;
-    std::unique_ptr<CFAT> fatReader;
-    std::unique_ptr<CNTFS> ntfsReader;
+    std::unique_ptr<FileSystemReader> reader;
     // Shared with the drive array: a rescan that drops this drive from the list leaves it
     // alive for the readers until the next DriveInitialize replaces it.
     std::shared_ptr<CDrive> currentDrive;
@@ -46,7 +44,7 @@ struct EngineState {
     }();
 };
 
-// Destroys both readers and forgets the current drive, under the exclusive lock. A rescan
+// Destroys the reader and forgets the current drive, under the exclusive lock. A rescan
 // need not call it: the current drive is shared and outlives its removal from the list.
 void releaseFileReaders();
 

@@ -1,6 +1,6 @@
-// Exports that open a drive and read the files its reader lists. They dispatch on the
-// current drive's file-system code; the reader slots and the current drive are guarded
-// by EngineState::fileLock (readers shared, replacement exclusive).
+// Exports that open a drive and read the files its reader lists. They dispatch to the
+// reader when it serves the current drive's file-system code; the reader slot and the
+// current drive are guarded by EngineState::fileLock (reads shared, replacement exclusive).
 
 #include <algorithm>
 #include <atomic>
@@ -11,20 +11,32 @@
 
 #include "engine/engine_state.h"
 #include "engine/exports.h"
+#include "engine/fs/fat/fat_reader.h"
+#include "engine/fs/ntfs/ntfs_reader.h"
 #include "engine/guard.h"
 #include "engine/messages.h"
 #include "platform/messages.h"
 
 namespace {
 
-bool isFatCode(std::int32_t code) {
-    return code == kFileSystemFat12 || code == kFileSystemFat16 || code == kFileSystemFat32;
-}
-
 std::int32_t currentFileSystem(const engine::EngineState& engine) {
     if (!engine.currentDrive) return kFileSystemNone;
     const std::int32_t code = engine.currentDrive->GetDriveInfo()->FileSystemCode;
     return code;
+}
+
+// The reader of the current drive; null without a drive, or when the drive's file system
+// is not the one the reader serves.
+FileSystemReader* currentReader(const engine::EngineState& engine) {
+    if (!engine.currentDrive || !engine.reader || !engine.reader->reads(currentFileSystem(engine))) return nullptr;
+    return engine.reader.get();
+}
+
+// The reader of a drive whose boot sector announces `code`; null for a drive that has none.
+std::unique_ptr<FileSystemReader> makeReader(std::int32_t code, CDrive* drive) {
+    if (isFatFileSystem(code)) return std::make_unique<CFAT>(drive);
+    if (code == kFileSystemNtfs) return std::make_unique<CNTFS>(drive);
+    return nullptr;
 }
 
 void reportInitFailure(const EngineSettings* settings) {
@@ -65,17 +77,12 @@ int initializeDrive(engine::EngineState& engine, int index, const std::function<
     const std::int32_t code = drive->GetDriveInfo()->FileSystemCode;
     Log(kLogStatus, "DLLEXPORT.DiskInitializeSimple fs: %d", code);
     int result = 0;
-    if (isFatCode(code)) {
-        engine.fatReader.reset();
-        engine.fatReader = std::make_unique<CFAT>(drive.get());
-        engine.fatReader->setGoOn(goOn);
-        result = engine.fatReader->Initialize();
-        engine.currentDrive = drive;
-    } else if (code == kFileSystemNtfs) {
-        engine.ntfsReader.reset();
-        engine.ntfsReader = std::make_unique<CNTFS>(drive.get());
-        engine.ntfsReader->setGoOn(goOn);
-        result = engine.ntfsReader->Initialize();
+    // The reader of an earlier drive goes first: it closes that drive's handle, and a
+    // rescan may drop that drive while the reader still points at it.
+    engine.reader.reset();
+    engine.reader = makeReader(code, drive.get());
+    if (engine.reader) {
+        result = engine.reader->open(goOn);
         engine.currentDrive = drive;
     } else if (code == kFileSystemNone) {
         result = rawInitializeResult(*drive);
@@ -83,8 +90,7 @@ int initializeDrive(engine::EngineState& engine, int index, const std::function<
     }
     if (goOn && !goOn()) {
         Log(kLogError, "DLLEXPORT.DriveInitialize: stopped before the drive was open");
-        engine.fatReader.reset();
-        engine.ntfsReader.reset();
+        engine.reader.reset();
         return 0;
     }
     if (result == 0) {
@@ -102,8 +108,7 @@ namespace engine {
 void releaseFileReaders() {
     EngineState& engine = state();
     std::unique_lock lock(engine.fileLock);
-    engine.fatReader.reset();
-    engine.ntfsReader.reset();
+    engine.reader.reset();
     engine.currentDrive = nullptr;
 }
 
@@ -120,8 +125,7 @@ UNDELETE_API int DriveInitialize(EngineSettings* settings) {
     // recovery works through this pointer.
     engine.settings = settings;
     engine::guarded<int>(nullptr, 0, [&] {
-        engine.fatReader.reset();
-        engine.ntfsReader.reset();
+        engine.reader.reset();
         return 0;
     });
     const int result = engine::guarded<int>("DLLEXPORT.DiskInitialize.except", 0, [&] {
@@ -144,10 +148,8 @@ UNDELETE_API FoundFileRecord* FileGetNext() {
     engine::EngineState& engine = engine::state();
     std::unique_lock lock(engine.fileLock);
     return engine::guarded<FoundFileRecord*>("FileGetNext: except", nullptr, [&]() -> FoundFileRecord* {
-        const std::int32_t code = currentFileSystem(engine);
-        if (isFatCode(code) && engine.fatReader) return engine.fatReader->GetFileNext();
-        if (code == kFileSystemNtfs && engine.ntfsReader) return engine.ntfsReader->FileGetNext();
-        return nullptr;
+        FileSystemReader* reader = currentReader(engine);
+        return reader ? reader->nextFile() : nullptr;
     });
 }
 
@@ -155,11 +157,8 @@ UNDELETE_API const char16_t* FileGetPath(FoundFileRecord* record) {
     engine::EngineState& engine = engine::state();
     std::unique_lock lock(engine.fileLock);
     return engine::guarded<const char16_t*>("FileGetPath: except", nullptr, [&]() -> const char16_t* {
-        if (!record) return nullptr;
-        const std::int32_t code = currentFileSystem(engine);
-        if (isFatCode(code) && engine.fatReader) return engine.fatReader->GetFilePath(record);
-        if (code == kFileSystemNtfs && engine.ntfsReader) return engine.ntfsReader->FileGetPath(record);
-        return nullptr;
+        FileSystemReader* reader = currentReader(engine);
+        return record && reader ? reader->pathOf(record) : nullptr;
     });
 }
 
@@ -167,10 +166,10 @@ UNDELETE_API FoundFileRecord* FileGetInfo(std::uint32_t recordLow, std::uint32_t
     engine::EngineState& engine = engine::state();
     std::unique_lock lock(engine.fileLock);
     return engine::guarded<FoundFileRecord*>("FileGetInfo: except", nullptr, [&]() -> FoundFileRecord* {
-        // Only NTFS records can be looked up by number.
-        if (currentFileSystem(engine) != kFileSystemNtfs || !engine.ntfsReader) return nullptr;
+        FileSystemReader* reader = currentReader(engine);
+        if (!reader) return nullptr;
         const std::uint64_t number = (std::uint64_t{recordHigh} << 32) | recordLow;
-        return engine.ntfsReader->FileGetInfo(number, engine.information);
+        return reader->infoOf(number, engine.information);
     });
 }
 
@@ -179,8 +178,8 @@ namespace engine {
 std::optional<std::uint64_t> guessedDataStart(const FoundFileRecord& record) {
     EngineState& engine = state();
     std::shared_lock lock(engine.fileLock);
-    if (!engine.currentDrive || !isFatCode(currentFileSystem(engine)) || !engine.fatReader) return std::nullopt;
-    return engine.fatReader->GuessedDataStart(record);
+    FileSystemReader* reader = currentReader(engine);
+    return reader ? reader->guessedDataStart(record) : std::nullopt;
 }
 
 }  // namespace engine
@@ -192,11 +191,9 @@ UNDELETE_API std::uint64_t FileRead(FoundFileRecord* record, void* buffer, std::
     return engine::guarded<std::uint64_t>("FileRead_Thread: except", 0, [&]() -> std::uint64_t {
         if (size == 0 || !record || !buffer || !engine.currentDrive) return 0;
         const FileReadRequest request{buffer, offset, size, record};
-        const std::int32_t code = currentFileSystem(engine);
-        if (isFatCode(code)) return engine.fatReader ? engine.fatReader->FileRead(request) : 0;
-        if (code == kFileSystemNtfs) return engine.ntfsReader ? engine.ntfsReader->FileRead(request) : 0;
-        if (code == kFileSystemNone) return engine.currentDrive->FileRead(request);
-        return 0;
+        if (currentFileSystem(engine) == kFileSystemNone) return engine.currentDrive->FileRead(request);
+        FileSystemReader* reader = currentReader(engine);
+        return reader ? reader->read(request) : 0;
     });
 }
 

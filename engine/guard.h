@@ -4,7 +4,6 @@
 
 #include <utility>
 
-#include "engine/exports.h"
 #include "engine/log.h"
 
 namespace engine {

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <mutex>
 
-#include "engine/exports.h"
 #include "engine/no_destructor.h"
 #include "platform/format.h"
 
@@ -95,20 +94,9 @@ void flushLogSink() {
     writeSinkBuffer(log);
 }
 
+const char* lastErrorText() { return state().lastError; }
+
 QuietLogScope::QuietLogScope() { ++quietScopes; }
 QuietLogScope::~QuietLogScope() { --quietScopes; }
 
 }  // namespace engine
-
-UNDELETE_API int Log(int type, const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    int result = engine::logv(type, format, args);
-    va_end(args);
-    return result;
-}
-
-UNDELETE_API const char* GetLastErrorString() {
-    // The text stays the engine's; it changes with the next error line.
-    return state().lastError;
-}

@@ -7,9 +7,16 @@
 
 enum LogLevel : int { kLogStatus = 1, kLogWarning = 2, kLogError = 3, kLogDebug = 4 };
 
+// The exported Log of engine/exports.h, declared alike for the engine's own files, which
+// log without the rest of the C interface.
+extern "C" int Log(int type, const char* format, ...);
+
 namespace engine {
 
 int logv(int type, const char* format, va_list args);
+
+// The text of the last error line; it stays the log's and changes with the next one.
+const char* lastErrorText();
 
 // Sends lines of the enabled levels to an open file descriptor (-1: none), which the
 // caller owns. Lines collect in a buffer that is written out once it holds more than

@@ -9,8 +9,6 @@
 #include <cstring>
 #include <ctime>
 
-#include "engine/engine_state.h"
-#include "engine/exports.h"
 #include "platform/format.h"
 #include "platform/local_heap.h"
 #include "platform/messages.h"
@@ -257,5 +255,3 @@ void CLogObject::ReportIoError(IoErrorReport* report) {
     if (text.size() > 3) Error(text);
     LocalFree(report);
 }
-
-UNDELETE_API CLogObject* GetLogObject() { return engine::state().logObject.get(); }

@@ -149,6 +149,11 @@ inline constexpr std::int32_t kFileSystemFat16 = 4;
 inline constexpr std::int32_t kFileSystemNtfs = 7;
 inline constexpr std::int32_t kFileSystemFat32 = 11;
 
+// FAT12, FAT16 or FAT32: the codes that one FAT reader serves.
+constexpr bool isFatFileSystem(std::int32_t code) {
+    return code == kFileSystemFat12 || code == kFileSystemFat16 || code == kFileSystemFat32;
+}
+
 // The resets that record producers apply: once when their own record is created, and
 // before every fill. They differ only in TypeCode (0xFFFF at construction, 0 per fill).
 void resetFoundFileOnConstruction(FoundFileRecord& record);

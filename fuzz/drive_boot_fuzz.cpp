@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/disk/drive.h"
-#include "engine/disk/volume.h"
+#include "engine/disk/standalone/volume.h"
 #include "platform/fault_injection.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

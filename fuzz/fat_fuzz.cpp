@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/fs/fat_reader.h"
+#include "engine/fs/fat/fat_reader.h"
 #include "tests/engine/support/memory_drive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <set>
 
-#include "engine/disk/lost_partition_scan.h"
+#include "engine/lost_partitions/lost_partition_scan.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/fs/ntfs_file.h"
-#include "engine/fs/ntfs_record.h"
+#include "engine/fs/ntfs/ntfs_file.h"
+#include "engine/fs/ntfs/ntfs_record.h"
 
 namespace {
 

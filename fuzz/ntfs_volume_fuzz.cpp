@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/fs/ntfs.h"
-#include "tests/engine/fs/ntfs_test_volume.h"
+#include "engine/fs/ntfs/ntfs_reader.h"
+#include "tests/engine/fs/ntfs/ntfs_test_volume.h"
 
 using namespace ntfs_test;
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "tests/engine/fs/fat_image_builder.h"
+#include "tests/engine/fs/fat/fat_image_builder.h"
 
 namespace scanbench {
 

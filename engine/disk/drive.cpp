@@ -5,7 +5,6 @@
 #include <cstring>
 #include <limits>
 
-#include "engine/exports.h"
 #include "engine/log.h"
 #include "platform/text.h"
 

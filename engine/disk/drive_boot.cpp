@@ -6,7 +6,6 @@
 #include "engine/byte_order.h"
 #include "engine/disk/drive.h"
 #include "engine/disk/text_field.h"
-#include "engine/exports.h"
 #include "engine/log.h"
 
 using engine::readLittleEndian;

@@ -8,8 +8,7 @@
 #include "engine/disk/drive.h"
 #include "engine/disk/text_field.h"
 #include "engine/disk/volume_flags.h"
-#include "engine/fs/volume_label.h"
-#include "engine/exports.h"
+#include "engine/disk/volume_label_reader.h"
 #include "engine/log.h"
 #include "platform/device_info.h"
 #include "platform/handles.h"
@@ -289,7 +288,7 @@ void CDrive::fillVolumeIdentity(const platform::RawDevice& device, bool readOnly
         const auto read = [this](std::uint64_t lba, std::uint64_t count, void* buffer) {
             return ReadSectors(lba, count, buffer);
         };
-        label = engine::volumeLabelOf(boot_, announced, info_.TotalSectors * kSectorSize, engine::sectorReader(read));
+        label = engine::disk::readVolumeLabel(boot_, announced, info_.TotalSectors * kSectorSize, read);
     } else if (const auto number = device.deviceNumber()) {
         label = platform::volumeLabel(*number);
     }

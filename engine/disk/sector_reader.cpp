@@ -1,12 +1,12 @@
 #include "engine/disk/sector_reader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <thread>
 
-#include "engine/engine_state.h"
 #include "engine/messages.h"
 #include "platform/local_heap.h"
 #include "platform/messages.h"
@@ -16,6 +16,8 @@ namespace engine::disk {
 namespace {
 
 thread_local ReadScope* innermostScope = nullptr;
+
+std::atomic<SettingsSource> settingsSource{nullptr};
 
 // Kept by the thread's scope, or posted at once outside any.
 void fail(const ReadPolicy& policy, const ReadFailure& failure) {
@@ -47,8 +49,11 @@ Sleeper realSleeper() {
     };
 }
 
+void setSettingsSource(SettingsSource current) { settingsSource.store(current); }
+
 ReadPolicy currentReadPolicy() {
-    const EngineSettings* settings = engine::state().settings;
+    const SettingsSource source = settingsSource.load();
+    const EngineSettings* settings = source ? source() : nullptr;
     if (!settings) return ReadPolicy{kDefaultReadRetries, 0, 0};
     return ReadPolicy{settings->ReadRetries, settings->RetryPause, settings->NotifyWindow};
 }

@@ -27,6 +27,13 @@ struct ReadPolicy {
     HWND notifyWindow = 0;
 };
 
+// The settings record belongs to the library above this layer, which may replace it at
+// any time (DriveInitialize does): it hands down, once as it loads, the source of the
+// current record, and each read asks it again. The source returns null while there is
+// no record.
+using SettingsSource = const EngineSettings* (*)();
+void setSettingsSource(SettingsSource current);
+
 // The policy of the current settings record (10 attempts, no pause, no window before
 // the library is initialised).
 ReadPolicy currentReadPolicy();

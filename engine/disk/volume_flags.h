@@ -20,9 +20,7 @@ inline constexpr std::uint32_t kNtfsVolumeFlags = 0x000700FF;
 // `fileSystemCode` is the file system that the boot sector announces (0 or -1: none).
 constexpr std::uint32_t volumeFlagsOf(std::int32_t fileSystemCode, bool readOnlyMount) {
     std::uint32_t flags = 0;
-    if (fileSystemCode == kFileSystemFat12 || fileSystemCode == kFileSystemFat16 ||
-        fileSystemCode == kFileSystemFat32)
-        flags = kFatVolumeFlags;
+    if (isFatFileSystem(fileSystemCode)) flags = kFatVolumeFlags;
     if (fileSystemCode == kFileSystemNtfs) flags = kNtfsVolumeFlags;
     return readOnlyMount ? flags | kVolumeReadOnly : flags;
 }

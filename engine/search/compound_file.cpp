@@ -6,12 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/byte_order.h"
 #include "engine/disk/drive.h"
 #include "engine/disk/sector_pass.h"
-#include "engine/exports.h"
 #include "engine/log.h"
 #include "engine/records.h"
-#include "engine/byte_order.h"
 #include "engine/sector_size.h"
 
 namespace compound {

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/exports.h"
-#include "engine/log.h"
 #include "engine/byte_order.h"
+#include "engine/log.h"
 
 namespace {
 

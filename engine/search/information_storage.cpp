@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "engine/engine_state.h"
-#include "engine/exports.h"
 #include "engine/byte_order.h"
 
 namespace {
@@ -145,12 +143,4 @@ bool CInformationStorage::ApplyStoredType(std::span<const std::uint8_t> stored) 
     auto id = engine::loadLittleEndian<std::uint16_t>(stored.data() + offsetof(FileTypeImage, SignatureId));
     if (CFileType* known = FindFileType(id)) return known->CopyImage(stored.data()) == 1;
     return RegisterFileType(CFileType::FromStoredForm(stored)) != nullptr;
-}
-
-UNDELETE_API CInformationStorage* GetObjectInformatinStorage() {
-    return engine::state().types.get();
-}
-
-UNDELETE_API int TryDetectFileType(FoundFileRecord* record) {
-    return record != nullptr && record->TypeCode != 0 ? 1 : 0;
 }

@@ -6,7 +6,6 @@
 
 #include "engine/disk/drive.h"
 #include "engine/disk/drive_pass.h"
-#include "engine/exports.h"
 #include "engine/log.h"
 #include "engine/messages.h"
 #include "engine/search/information_storage.h"

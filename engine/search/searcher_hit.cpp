@@ -3,10 +3,9 @@
 #include <cstring>
 #include <exception>
 
-#include "engine/exports.h"
+#include "engine/byte_order.h"
 #include "engine/log.h"
 #include "engine/search/compound_file.h"
-#include "engine/byte_order.h"
 
 namespace search_hit {
 namespace {

@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include "engine/exports.h"
 #include "engine/log.h"
 
 CSearchWorker::CSearchWorker(std::size_t slotBytes, Parser parse) : slotBytes_(slotBytes), parse_(std::move(parse)) {}

@@ -8,10 +8,9 @@
 #include <string>
 #include <variant>
 
-#include "engine/exports.h"
+#include "engine/byte_order.h"
 #include "engine/log.h"
 #include "engine/search/information_storage.h"
-#include "engine/byte_order.h"
 #include "platform/registry.h"
 
 namespace {

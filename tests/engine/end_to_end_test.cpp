@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/disk/listed_disks.h"
+#include "engine/drive_list/listed_disks.h"
 #include "engine/engine_state.h"
 #include "engine/exports.h"
-#include "engine/fs/fat_fixture.h"
+#include "engine/fs/fat/fat_fixture.h"
 #include "engine/support/scoped_settings.h"
 #include "engine/support/test_images.h"
 #include "platform/handles.h"

@@ -6,10 +6,10 @@
 
 #include <cstring>
 
-#include "wizard/bridge/busy_gate.h"
-#include "engine/recovery_writer.h"
+#include "engine/recovery/recovery_writer.h"
 #include "engine/scope_exit.h"
 #include "engine/sector_size.h"
+#include "wizard/bridge/busy_gate.h"
 #include "wizard/forms/recovery/recover_form.h"
 #include "wizard/model/found_files/base_element.h"
 #include "wizard/recovery/engine_copy.h"

@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/disk/drive_image.h"
-#include "engine/disk/lost_partition_search.h"
-#include "listed_images.h"
+#include "engine/drive_images/drive_image.h"
+#include "engine/drive_list/listed_images.h"
+#include "engine/lost_partitions/lost_partition_search.h"
 #include "platform/text.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <chrono>
 #include <climits>
 
-#include "engine/disk/listed_images.h"
+#include "engine/drive_list/listed_images.h"
 #include "engine/engine_state.h"
 #include "engine/exports.h"
-#include "engine/support/faulty_drive.h"
 #include "engine/log.h"
 #include "engine/messages.h"
+#include "engine/support/faulty_drive.h"
 #include "platform/messages.h"
 
 namespace {

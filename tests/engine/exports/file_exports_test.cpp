@@ -10,8 +10,8 @@
 
 #include "engine/engine_state.h"
 #include "engine/exports.h"
-#include "engine/fs/fat_fixture.h"
-#include "engine/fs/ntfs_test_volume.h"
+#include "engine/fs/fat/fat_fixture.h"
+#include "engine/fs/ntfs/ntfs_test_volume.h"
 #include "engine/messages.h"
 #include "engine/support/faulty_drive.h"
 #include "engine/support/scoped_settings.h"

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "engine/disk/disk_test_support.h"
-#include "engine/disk/drive_image.h"
-#include "engine/disk/lost_partition_search.h"
+#include "engine/drive_images/drive_image.h"
 #include "engine/engine_state.h"
 #include "engine/exports.h"
 #include "engine/log.h"
-#include "engine/recovery_writer.h"
+#include "engine/lost_partitions/lost_partition_search.h"
+#include "engine/recovery/recovery_writer.h"
 #include "engine/support/memory_drive.h"
 #include "engine/support/scoped_settings.h"
 #include "engine/support/test_images.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "engine/byte_order.h"
-#include "engine/fs/fat_geometry.h"
+#include "engine/fs/fat/fat_geometry.h"
 #include "engine/fs/volume_label.h"
 #include "engine/support/memory_drive.h"
 #include "engine/support/test_images.h"

@@ -16,7 +16,7 @@
 
 #include "engine/engine_state.h"
 #include "engine/exports.h"
-#include "engine/fs/fat_fixture.h"
+#include "engine/fs/fat/fat_fixture.h"
 #include "engine/support/scoped_settings.h"
 #include "engine/support/test_images.h"
 #include "platform/handles.h"
@@ -93,7 +93,7 @@ TEST_F(SearchExports, FatImageHitsInCallbackAndMessageMode) {
 
 TEST_F(SearchExports, FreeSpaceOnlyFindsTheDeletedFilesInReadsThatStartAndEndInFreeClusters) {
     // The FAT reader's map counts clusters from the data area, and says so.
-    const FatGeometry& geometry = *engine::state().fatReader->geometry();
+    const FatGeometry& geometry = *dynamic_cast<CFAT&>(*engine::state().reader).geometry();
     const std::uint64_t dataStart = geometry.dataOffset / 512;
     EXPECT_EQ(drive_->clusterMapOrigin().firstSector, dataStart);
     EXPECT_EQ(drive_->clusterMapOrigin().firstBit, 2u);

@@ -8,10 +8,10 @@
 
 #include "engine/engine_state.h"
 #include "engine/exports.h"
-#include "engine/fs/fat_fixture.h"
+#include "engine/fs/fat/fat_fixture.h"
 #include "engine/support/faulty_drive.h"
 #include "engine/support/scoped_settings.h"
-#include "engine/viewer_handoff.h"
+#include "engine/viewer/viewer_handoff.h"
 #include "test_pictures.h"
 
 namespace {

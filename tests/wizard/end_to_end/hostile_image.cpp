@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/fs/fat_image_builder.h"
+#include "engine/fs/fat/fat_image_builder.h"
 
 namespace fs = std::filesystem;
 

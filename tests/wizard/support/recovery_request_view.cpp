@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/recovery_writer.h"
+#include "engine/recovery/recovery_writer.h"
 #include "platform/text.h"
 
 static_assert(static_cast<std::uint32_t>(CopyEnd::Whole) == kRecoveryWhole);
