@@ -126,9 +126,8 @@ void TMainForm::FormCreate() {
     MainControlOf(kWelcomePage)->setFocus(Qt::OtherFocusReason);
     // Linux has no critical-error boxes to switch off: a drive without media fails its
     // reads, which the engine reports.
-    FileSystem.Clear();
-    DriveSectors.Clear();
-    FileExistsAnswer = 7;
+    session_.StartAfresh();
+    session_.FileExistsAnswer = kFileExistsAskAgain;
     ShowWelcomeTexts();
     LoadDrivesList();
     types_->TypesPanel->setStopThumbnails([this] { StopThumbnails(); });
@@ -208,14 +207,14 @@ void TMainForm::LoadStoredChoices() {
 
 void TMainForm::CreateFoundFileLists() {
     const SettingsValues& settings = Settings();
-    FileSystemList = std::make_unique<TBaseSortedList>(
+    session_.FileSystemList = std::make_unique<TBaseSortedList>(
         SortCodeOfColumn(FoundListKind::FileSystem, settings.GlobalFileSystemSortColumn), settings.GlobalFileSystemSortOrderAZ);
-    DriveSectorsList = std::make_unique<TBaseSortedList>(
+    session_.DriveSectorsList = std::make_unique<TBaseSortedList>(
         SortCodeOfColumn(FoundListKind::DriveSectors, settings.GlobalDriveSectorsSortColumn), settings.GlobalDriveSectorsSortOrderAZ);
     // The pages' contents set their sort marks from the same settings.
     PreviewImages = std::make_unique<TPreviewImageLists>();
-    PreviewFileSystemPage->SetList(FileSystemList.get(), PreviewImages.get());
-    PreviewDriveSectorsPage->SetList(DriveSectorsList.get(), PreviewImages.get());
+    PreviewFileSystemPage->SetList(session_.FileSystemList.get(), PreviewImages.get());
+    PreviewDriveSectorsPage->SetList(session_.DriveSectorsList.get(), PreviewImages.get());
 }
 
 void TMainForm::CheckDiskAccess() {
@@ -293,7 +292,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 bool TMainForm::CloseAllowed() {
     if (closePending_) return !Busy();
     if (OpenRecoveryWindow()) return false;
-    const bool scanning = FileSystem.ScanRunning || DriveSectors.ScanRunning;
+    const bool scanning = session_.FileSystem.ScanRunning || session_.DriveSectors.ScanRunning;
     // A rescan or a recovery is not interrupted.
     if (Busy() && !scanning) return false;
     if (ActivePage() != kFinishPage && Settings().ConfirmationsShutdown) {
@@ -307,7 +306,7 @@ bool TMainForm::CloseAllowed() {
     if (!scanning) return true;
     // The window closes once the scan has stopped.
     for (WorkHalf half : {WorkHalf::FileSystem, WorkHalf::DriveSectors}) {
-        if (StateOf(half).ScanRunning) StopScanForClose(half);
+        if (session_.StateOf(half).ScanRunning) StopScanForClose(half);
     }
     closePending_ = true;
     return false;

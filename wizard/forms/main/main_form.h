@@ -36,7 +36,7 @@
 #include "wizard/model/formats/data_storage.h"
 #include "wizard/model/found_files/base_sorted_list.h"
 #include "wizard/model/recovery_drive.h"
-#include "wizard/scans/work_half.h"
+#include "wizard/model/wizard_session.h"
 
 class DeviceMonitor;
 class QDialog;
@@ -145,15 +145,12 @@ public:
     // The engine's messages during the scans go to this window.
     MessageWindow& EngineWindow() const { return *engineWindow_; }
 
-    // The drive chosen on the drive page; shared with the files found on it.
-    std::shared_ptr<const TRecoveryDrive> SelectedDrive;
-    std::unique_ptr<TBaseSortedList> FileSystemList;
-    std::unique_ptr<TBaseSortedList> DriveSectorsList;
+    // The chosen drive, the found files and the state of each half; the scans and the
+    // recovery work on it.
+    WizardSession& Session() { return session_; }
+    const WizardSession& Session() const { return session_; }
     // The pictures both preview pages show.
     std::unique_ptr<TPreviewImageLists> PreviewImages;
-    TWorkHalfState FileSystem;
-    TWorkHalfState DriveSectors;
-    int FileExistsAnswer = 7;
     bool FirstActivation = false;
 
     TScanFileSystemPage* ScanFileSystemPage = nullptr;
@@ -161,8 +158,6 @@ public:
     TScanDriveSectorsPage* ScanDriveSectorsPage = nullptr;
     TPreviewPage* PreviewDriveSectorsPage = nullptr;
 
-    TWorkHalfState& StateOf(WorkHalf half);
-    TBaseSortedList& ListOf(WorkHalf half);
     TScanPageBase* ScanPageOf(WorkHalf half) const;
 
     // The thumbnail worker reads the found files: it stops before they change.
@@ -253,6 +248,7 @@ private:
     void StopScanForClose(WorkHalf half);
 
     TSplashForm* splash_;
+    WizardSession session_;
     MessageWindow* engineWindow_ = nullptr;
     DeviceMonitor* deviceMonitor_ = nullptr;
     std::unique_ptr<MainFormScanHost> scanHost_;

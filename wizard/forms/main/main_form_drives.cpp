@@ -53,7 +53,7 @@ void TMainForm::LoadDrivesList() {
         return;
     }
     QTreeWidget* list = drives_.DriveSelectListViewDrives;
-    const std::shared_ptr<const TRecoveryDrive> chosen = SelectedDrive;
+    const std::shared_ptr<const TRecoveryDrive> chosen = session_.SelectedDrive;
     bool lost = false;
     {
         const ListRebuild rebuild(list);
@@ -73,7 +73,7 @@ void TMainForm::LoadDrivesList() {
     }
     if (lost) {
         // Its old index may now open another drive: nothing may use it any more.
-        SelectedDrive = nullptr;
+        session_.SelectedDrive = nullptr;
         if (ActivePage() > kDriveSelectPage) {
             ReturnForLostDrive(*chosen);
             return;
@@ -108,7 +108,7 @@ bool TMainForm::RestoreSelection(const DriveIdentity& selected) {
     for (std::size_t row = 0; row < listedDrives_.size(); ++row) {
         if (IdentityOf(listedDrives_[row]->Info()) != selected) continue;
         // The same drive: its fresh record (its index may have moved), nothing reset.
-        SelectedDrive = listedDrives_[row];
+        session_.SelectedDrive = listedDrives_[row];
         QTreeWidget* list = drives_.DriveSelectListViewDrives;
         list->setCurrentItem(list->topLevelItem(static_cast<int>(row)));
         return true;
@@ -127,9 +127,9 @@ void TMainForm::ReturnForLostDrive(const TRecoveryDrive& lost) {
 }
 
 bool TMainForm::ChosenDriveInPlace() {
-    if (!SelectedDrive) return false;
-    if (EngineListsDriveAt(SelectedDrive->DriveNumber(), SelectedDrive->Info())) return true;
-    Warn(this, DriveMovedText(*SelectedDrive));
+    if (!session_.SelectedDrive) return false;
+    if (EngineListsDriveAt(session_.SelectedDrive->DriveNumber(), session_.SelectedDrive->Info())) return true;
+    Warn(this, DriveMovedText(*session_.SelectedDrive));
     return false;
 }
 
@@ -137,12 +137,12 @@ void TMainForm::DriveSelectListViewDrivesClick() {
     QTreeWidget* list = drives_.DriveSelectListViewDrives;
     const QList<QTreeWidgetItem*> items = list->selectedItems();
     const int row = items.isEmpty() ? -1 : list->indexOfTopLevelItem(items.first());
-    SelectedDrive = row >= 0 && static_cast<std::size_t>(row) < listedDrives_.size()
+    session_.SelectedDrive = row >= 0 && static_cast<std::size_t>(row) < listedDrives_.size()
                         ? listedDrives_[static_cast<std::size_t>(row)]
                         : nullptr;
     // The found files belong to a drive: only another drive starts afresh.
-    if (SelectedDrive && IdentityOf(SelectedDrive->Info()) != workDrive_) {
-        workDrive_ = IdentityOf(SelectedDrive->Info());
+    if (session_.SelectedDrive && IdentityOf(session_.SelectedDrive->Info()) != workDrive_) {
+        workDrive_ = IdentityOf(session_.SelectedDrive->Info());
         DriveSelectDriveChanged();
     }
     CheckState();
@@ -151,20 +151,18 @@ void TMainForm::DriveSelectListViewDrivesClick() {
 void TMainForm::DriveSelectTabSheetShow() { DriveSelectListViewDrivesClick(); }
 
 void TMainForm::DriveSelectDriveChanged() {
-    if (!SelectedDrive) return;
+    if (!session_.SelectedDrive) return;
     // The thumbnail worker reads the elements about to be freed.
     StopThumbnails();
     for (WorkHalf half : {WorkHalf::FileSystem, WorkHalf::DriveSectors}) {
-        StateOf(half).Clear();
         PreviewPageOf(half)->Reset();
-        ScanPageOf(half)->Reset(QString::fromStdString(SelectedDrive->DisplayName()));
+        ScanPageOf(half)->Reset(QString::fromStdString(session_.SelectedDrive->DisplayName()));
     }
-    if (FileSystemList) FileSystemList->Clear();
-    if (DriveSectorsList) DriveSectorsList->Clear();
+    session_.StartAfresh();
 }
 
 void TMainForm::DriveSelectPopupMiPropertiesClick() {
-    if (ChosenDriveInPlace()) ShowDriveProperties(SelectedDrive->DriveNumber(), this);
+    if (ChosenDriveInPlace()) ShowDriveProperties(session_.SelectedDrive->DriveNumber(), this);
 }
 
 void TMainForm::DriveSelectPopupMiRescanClick() { LoadDrivesList(); }

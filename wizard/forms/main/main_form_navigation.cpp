@@ -85,15 +85,7 @@ int TMainForm::ActivePage() const { return PageControlMain->currentIndex(); }
 void TMainForm::SetActivePage(int page) { PageControlMain->setCurrentIndex(page); }
 
 bool TMainForm::Busy() const {
-    return FileSystem.Busy() || DriveSectors.Busy() || recoveryRunning_ || BusyScope::held();
-}
-
-TWorkHalfState& TMainForm::StateOf(WorkHalf half) {
-    return half == WorkHalf::FileSystem ? FileSystem : DriveSectors;
-}
-
-TBaseSortedList& TMainForm::ListOf(WorkHalf half) {
-    return half == WorkHalf::FileSystem ? *FileSystemList : *DriveSectorsList;
+    return session_.Busy() || recoveryRunning_ || BusyScope::held();
 }
 
 TScanPageBase* TMainForm::ScanPageOf(WorkHalf half) const {
@@ -136,7 +128,7 @@ void TMainForm::RunPageActions() {
     case kScanDriveSectorsPage: {
         const WorkHalf half =
             ActivePage() == kScanFileSystemPage ? WorkHalf::FileSystem : WorkHalf::DriveSectors;
-        const TWorkHalfState& state = StateOf(half);
+        const TWorkHalfState& state = session_.StateOf(half);
         if (!state.ScanDone && !state.ScanRunning) StartScan(half);
         break;
     }
@@ -170,7 +162,7 @@ void TMainForm::UpdatePageControls() {
         back = false;
         break;
     case kDriveSelectPage:
-        next = SelectedDrive != nullptr;
+        next = session_.SelectedDrive != nullptr;
         break;
     case kAutopilotPage:
         autopilot_.AutopilotCheckBox->setEnabled(true);
@@ -180,15 +172,15 @@ void TMainForm::UpdatePageControls() {
         ScanDriveSectorsPage->ShowFreeSectors(!Settings().RecoverySearchExisting);
         const WorkHalf half =
             ActivePage() == kScanFileSystemPage ? WorkHalf::FileSystem : WorkHalf::DriveSectors;
-        const TWorkHalfState& state = StateOf(half);
+        const TWorkHalfState& state = session_.StateOf(half);
         ScanPageOf(half)->ShowRunning(state.ScanRunning, state.StopRequested);
         back = close = !state.ScanRunning;
         next = !state.ScanRunning && state.ScanDone;
         break;
     }
     case kFinishPage: {
-        const std::size_t found = FileSystemList->Count() + DriveSectorsList->Count();
-        const int recovered = FileSystem.Recovered() + DriveSectors.Recovered();
+        const std::size_t found = session_.Found();
+        const int recovered = session_.Recovered();
         finish_.FinishFoundFilesLabel->setText(QString::number(found));
         finish_.FinishRecoveredFilesLabel->setText(QString::number(recovered));
         finish_.FinishExploreButton->setEnabled(recovered > 0);
@@ -230,7 +222,7 @@ void TMainForm::StartScan(WorkHalf half) {
 }
 
 void TMainForm::PreviewMiRecoverClick(WorkHalf half) {
-    StateOf(half).RecoverPressed = true;
+    session_.StateOf(half).RecoverPressed = true;
     // No wait window over the pages: the recovery's own dialogs are the window's children.
     const PagesDisabled disabled(*this);
     DoRealRecovery(half);
@@ -238,7 +230,7 @@ void TMainForm::PreviewMiRecoverClick(WorkHalf half) {
 
 void TMainForm::AutoPilotStep(WorkHalf half) {
     SettingsValues& settings = Settings();
-    TWorkHalfState& state = StateOf(half);
+    TWorkHalfState& state = session_.StateOf(half);
     if (!settings.RecoveryAutoPilot || state.AutoRecoveryDone || state.AutoRecoveryRunning) return;
     state.AutoRecoveryRunning = true;
     {
@@ -271,7 +263,7 @@ void TMainForm::BottomButtonNextClick() {
     }
     const int page = ActivePage();
     // The list's double click and its menu's Select come here with Next disabled too.
-    if (page == kDriveSelectPage && !SelectedDrive) return;
+    if (page == kDriveSelectPage && !session_.SelectedDrive) return;
     if (!LeavePage(page)) return;
     if (page < kFinishPage) SetActivePage(page + 1);
     CheckState();
@@ -325,9 +317,9 @@ bool TMainForm::AutopilotPageAllowsLeaving() {
     // With the auto-pilot off the folder fills the destination dialog: what its OK refuses
     // is refused here already.
     if (!AcceptsTargetFolder(*autopilot_.AutopilotFolderEdit)) return false;
-    if (!SelectedDrive) return true;
+    if (!session_.SelectedDrive) return true;
     const QByteArray target = QFile::encodeName(Settings().RecoveryTargetFolder);
-    if (!TargetOnSource(SourceOf(SelectedDrive->Info()), target.toStdString())) return true;
+    if (!TargetOnSource(SourceOf(session_.SelectedDrive->Info()), target.toStdString())) return true;
     Warn(this, SameDriveRefusal(), PromptButtons::Ok);
     return false;
 }
@@ -335,9 +327,9 @@ bool TMainForm::AutopilotPageAllowsLeaving() {
 bool TMainForm::PreviewPageAllowsLeaving(WorkHalf half) {
     // Files the auto-pilot recovered from this list count as restored: the question would
     // tell the user otherwise.
-    const TWorkHalfState& state = StateOf(half);
+    const TWorkHalfState& state = session_.StateOf(half);
     const bool autoRecovered = state.AutoRecoveryDone && state.Recovered() > 0;
-    if (ListOf(half).Count() == 0 || state.RecoverPressed || autoRecovered) return true;
+    if (session_.ListOf(half).Count() == 0 || state.RecoverPressed || autoRecovered) return true;
     const QString text =
         half == WorkHalf::FileSystem
             ? TranslateString(
@@ -403,7 +395,7 @@ QWidget* TMainForm::MainControlOf(int page) const {
                                                             : WorkHalf::DriveSectors)
             ->ListView;
     case kFinishPage:
-        return FileSystem.Recovered() + DriveSectors.Recovered() > 0 ? finish_.FinishExploreButton
+        return session_.Recovered() > 0 ? finish_.FinishExploreButton
                                                                  : finish_.FinishNewButton;
     default:
         return nullptr;

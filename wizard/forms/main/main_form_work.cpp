@@ -11,10 +11,10 @@
 
 void TMainForm::CreateWorkers() {
     scanHost_ = std::make_unique<MainFormScanHost>(*this);
-    scans_ = std::make_unique<ScanController>(*scanHost_, *ScanFileSystemPage, *ScanDriveSectorsPage,
+    scans_ = std::make_unique<ScanController>(*scanHost_, session_, *ScanFileSystemPage, *ScanDriveSectorsPage,
                                               *engineWindow_);
     recoveryHost_ = std::make_unique<MainFormRecoveryHost>(*this);
-    recovery_ = std::make_unique<RecoveryFlow>(*recoveryHost_);
+    recovery_ = std::make_unique<RecoveryFlow>(*recoveryHost_, session_);
 }
 
 void TMainForm::StartScanFileSystem() { scans_->ScanFileSystemButtonStartClick(); }
@@ -46,7 +46,7 @@ QDialog* TMainForm::OpenRecoveryWindow() const {
 
 void TMainForm::StopScanForClose(WorkHalf half) {
     // Unlike the scan's Stop, the auto-pilot setting stays as the user chose it.
-    StateOf(half).StopRequested = true;
+    session_.StateOf(half).StopRequested = true;
     ScanPageOf(half)->ShowRunning(true, true);
     StopEngineSearch(RunEngineSettings());
 }

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "wizard/scans/work_half.h"
+#include "wizard/model/work_half.h"
 
 class QTableView;
 class QVBoxLayout;
