@@ -12,6 +12,7 @@
 #include "platform/handles.h"
 #include "wizard/bridge/engine_api.h"
 #include "wizard/end_to_end/end_to_end_fixture.h"
+#include "wizard/forms/main/pages/drive_select_page.h"
 #include "wizard/forms/main/pages/preview_page.h"
 #include "wizard/forms/recovery/recovering_files_form.h"
 #include "wizard/settings/settings_values.h"
@@ -185,7 +186,7 @@ TEST_F(AnotherDriveTest, AnIndexThatNowNamesAnotherDriveIsNeverUsed) {
     EXPECT_FALSE(fs::exists(target()));
 
     prompts.expect(movedText(), kPromptOk);
-    WithoutADialog([&] { form->DriveSelectPopupMiPropertiesClick(); });
+    WithoutADialog([&] { form->DriveSelectPage->DriveSelectPopupMiPropertiesClick(); });
 
     clickBack();
     ASSERT_EQ(form->ActivePage(), TMainForm::kScanFileSystemPage);

@@ -4,6 +4,7 @@
 
 #include "wizard/forms/main/main_form.h"
 #include "wizard/forms/main/main_form_hosts.h"
+#include "wizard/forms/main/pages/drive_select_page.h"
 #include "wizard/forms/preview/thumbnails_thread.h"
 #include "wizard/recovery/recovery_flow.h"
 #include "wizard/scans/engine_params.h"
@@ -23,7 +24,7 @@ void TMainForm::StartScanDriveSectors() { scans_->ScanDriveSectorsButtonStartCli
 
 bool TMainForm::DoRealRecovery(WorkHalf half) {
     // The engine copies from the drive it has open, which the scans chose by this index.
-    if (!ChosenDriveInPlace()) return false;
+    if (!DriveSelectPage->ChosenDriveInPlace()) return false;
     bool completed = false;
     {
         // From its destination dialog on: a reload could take the run's drive away.
