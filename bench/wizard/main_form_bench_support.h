@@ -118,7 +118,7 @@ public:
     // Next stays on its page.
     bool WalkTo(int page) const {
         while (form_->ActivePage() < page) {
-            if (form_->ActivePage() == TMainForm::kDriveSelectPage && !form_->SelectedDrive) {
+            if (form_->ActivePage() == TMainForm::kDriveSelectPage && !form_->Session().SelectedDrive) {
                 auto* drives = form_->findChild<QTreeWidget*>(QStringLiteral("DriveSelectListViewDrives"));
                 drives->setCurrentItem(drives->topLevelItem(0));
             }

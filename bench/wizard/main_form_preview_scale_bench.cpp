@@ -66,11 +66,11 @@ int main(int argc, char** argv) {
     {
         const std::vector<FoundFileRecord> hits = SectorHits(count, types);
         for (std::size_t i = 0; i < count; ++i) {
-            form.DriveSectorsList->Add(std::make_unique<TBaseElement>(hits[i], std::int64_t(i) + 1));
+            form.Session().DriveSectorsList->Add(std::make_unique<TBaseElement>(hits[i], std::int64_t(i) + 1));
         }
     }
     // As the scan ends: sizes filled in, sorted again.
-    const double fill = Timed([&] { form.DriveSectorsList->FillUnknownSizes(); });
+    const double fill = Timed([&] { form.Session().DriveSectorsList->FillUnknownSizes(); });
     std::printf("size fill as the scan ends (position order, sizes, sorted by name again): %.0f ms\n", fill);
     const double show = Timed([&] {
         form.SetActivePage(TMainForm::kPreviewDriveSectorsPage);

@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     const std::size_t paintsAtEnd = paints.Paints();
     while (paints.Paints() == paintsAtEnd) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     paints.Stop();
-    const std::size_t listed = form.DriveSectorsList->Count();
+    const std::size_t listed = form.Session().DriveSectorsList->Count();
     const double residentPerHit =
         double(ResidentBytes() - residentBefore) / double(std::max<std::size_t>(listed, 1));
 

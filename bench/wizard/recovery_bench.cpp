@@ -40,15 +40,13 @@ constexpr int kRounds = 5;
 class BenchHost final : public RecoveryHost {
 public:
     std::vector<TBaseElement*> SelectedElements(bool) override { return selected; }
-    void CountRecovered(bool, const TBaseElement&) override { ++recovered; }
-    int& FileExistsAnswer() override { return answer; }
     EngineSettings& EngineRecord() override { return settings; }
     bool OnSourceDrive(const struct stat&) override { return false; }
     QWidget* DialogOwner() override { return nullptr; }
 
     std::vector<TBaseElement*> selected;
-    int recovered = 0;
-    int answer = 7;
+    // Where the flow counts what it wrote and keeps the file-exists answer.
+    WizardSession session;
     EngineSettings settings{};
 };
 
@@ -97,7 +95,7 @@ double EngineAlone(Files& files, const fs::path& folder) {
 double FlowRun(BenchHost& host, Files& files, const fs::path& folder, std::size_t count = SIZE_MAX) {
     fs::remove_all(folder);
     Settings().RecoveryTargetFolder = QString::fromStdString(folder.string()) + u'/';
-    RecoveryFlow flow(host);
+    RecoveryFlow flow(host, host.session);
     host.selected.clear();
     for (std::size_t i = 0; i < std::min(count, files.elements.size()); ++i) {
         host.selected.push_back(files.elements[i].get());
@@ -199,5 +197,5 @@ int main(int argc, char** argv) {
     std::printf("%d MiB file: engine alone %.0f MiB/s, run %.0f MiB/s (%.0f%%)\n", largeMiB, mib / engineLarge,
                 mib / flowLarge, 100.0 * engineLarge / flowLarge);
     engine().DriveInitialize(nullptr);
-    return host.recovered > 0 ? 0 : 1;
+    return host.session.Recovered() > 0 ? 0 : 1;
 }

@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
     TScanDriveSectorsPage page;
     page.resize(640, 480);
     page.show();
-    ScanController controller(host, fileSystemPage, page, window);
+    ScanController controller(host, host.session, fileSystemPage, page, window);
     PaintClock paints;
     QWidget* const watchedWidgets[] = {page.MemoLog->viewport(), page.LabelCurrentSector,
                                        page.LabelFilesFound, page.ProgressBar};

@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     TScanDriveSectorsPage sectorsPage;
     page.resize(640, 480);
     page.show();
-    ScanController controller(host, page, sectorsPage, window);
+    ScanController controller(host, host.session, page, sectorsPage, window);
 
     constexpr int kRounds = 3;
     double engineBest = 1e9;

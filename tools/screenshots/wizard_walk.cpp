@@ -13,6 +13,7 @@
 
 #include "tools/screenshots/shot_folder.h"
 #include "wizard/forms/main/main_form.h"
+#include "wizard/forms/main/pages/drive_select_page.h"
 #include "wizard/forms/main/pages/preview_page.h"
 #include "wizard/forms/preview/preview_content.h"
 #include "wizard/forms/recovery/recovering_files_form.h"
@@ -51,7 +52,7 @@ public:
 
     // Waits for the scan the page started, then saves the page with its log.
     void SaveScanPage(WorkHalf half, const QString& name) {
-        if (!WaitFor([&] { return form_.StateOf(half).ScanDone && !form_.Busy(); }, 300s)) {
+        if (!WaitFor([&] { return form_.Session().StateOf(half).ScanDone && !form_.Busy(); }, 300s)) {
             shots_.Fail(QStringLiteral("the scan of page %1 did not end").arg(name));
         }
         Settle();
@@ -178,7 +179,7 @@ void WalkToScans(Walk& walk, const QString& targetFolder) {
     drives->setCurrentItem(drives->topLevelItem(0));
     Settle();
     walk.SavePage(QStringLiteral("drives"));
-    shots.SaveModal(QStringLiteral("drive-properties"), [&] { form.DriveSelectPopupMiPropertiesClick(); }, Dismiss);
+    shots.SaveModal(QStringLiteral("drive-properties"), [&] { form.DriveSelectPage->DriveSelectPopupMiPropertiesClick(); }, Dismiss);
     if (!walk.Next()) return;
     // Every type, so that the lists show what the card holds.
     auto* types = form.findChild<TTypesPanel*>();
@@ -284,7 +285,7 @@ void WalkScanStopping(Walk& walk) {
     bool saved = false;
     QTimer whileScanning;  // its time comes while the scan handles events
     QObject::connect(&whileScanning, &QTimer::timeout, [&] {
-        if (!form.StateOf(WorkHalf::DriveSectors).ScanRunning) return;
+        if (!form.Session().StateOf(WorkHalf::DriveSectors).ScanRunning) return;
         whileScanning.stop();
         Child<QPushButton>(form, "ScanDriveSectorsButtonStop")->click();
         walk.SavePage(QStringLiteral("scan-drive-sectors-stopping"));

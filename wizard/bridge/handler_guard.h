@@ -4,6 +4,8 @@
 // handler ends there. Clean-up that must happen on the way out belongs in scope guards
 // inside the body.
 
+#include <QObject>
+
 #include <exception>
 #include <utility>
 
@@ -19,4 +21,10 @@ void RunGuarded(Body&& body) noexcept {
     } catch (...) {
         ReportHandlerFailure(nullptr);
     }
+}
+
+// Connects a signal to a handler that runs guarded; the signal's arguments are not passed.
+template <class Sender, class Signal, class Handler>
+void OnSignal(Sender* sender, Signal signal, QObject* context, Handler handler) {
+    QObject::connect(sender, signal, context, [handler](auto&&...) { RunGuarded(handler); });
 }

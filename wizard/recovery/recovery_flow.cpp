@@ -27,8 +27,6 @@ bool DontAskProbableSize = false;
 
 namespace {
 
-constexpr int kFileExistsAsk = 7;
-
 QString ElementName(const TBaseElement& element) { return QString::fromStdString(element.Name()); }
 
 // The engine's copy of `record` into `target`, its progress posted to `window`: the
@@ -53,7 +51,8 @@ std::unique_ptr<RecoveryRequest> CopyThroughEngine(const FoundFileRecord& record
 
 }  // namespace
 
-RecoveryFlow::RecoveryFlow(RecoveryHost& host, int renameLimit) : host_(host), renameLimit_(renameLimit) {}
+RecoveryFlow::RecoveryFlow(RecoveryHost& host, WizardSession& session, int renameLimit)
+    : host_(host), session_(session), renameLimit_(renameLimit) {}
 
 RecoveryFlow::~RecoveryFlow() = default;
 
@@ -75,7 +74,7 @@ bool RecoveryFlow::AskDestination(bool fileSystemList) {
 bool RecoveryFlow::DoRealRecovery(bool fileSystemList) {
     // A run pumps events while it waits; it never starts inside another long action.
     if (BusyScope::held()) return false;
-    host_.FileExistsAnswer() = kFileExistsAsk;
+    session_.FileExistsAnswer = kFileExistsAskAgain;
     const SettingsValues& settings = Settings();
     if (!settings.RecoveryAutoPilot && !AskDestination(fileSystemList)) return false;
 
@@ -110,7 +109,7 @@ bool RecoveryFlow::DoRealRecovery(bool fileSystemList) {
             }
             // A file that was not written keeps its bar where the copy left it.
             if (outcome == FileOutcome::Recovered || outcome == FileOutcome::Overwritten) progress.FinishFile();
-            if (outcome == FileOutcome::Recovered) host_.CountRecovered(fileSystemList, *element);
+            if (outcome == FileOutcome::Recovered) CountRecovered(fileSystemList, *element);
             ++done;
             QCoreApplication::processEvents();
         }
@@ -261,4 +260,9 @@ QString RecoveryFlow::WrittenBytesText(const PlacedFile& file) const {
 void RecoveryFlow::NotWritten(TRecoveringFilesForm& progress, const QString& line, const QString& reason) {
     progress.Log(line);
     tally_.CountNotWritten(reason);
+}
+
+void RecoveryFlow::CountRecovered(bool fileSystemList, const TBaseElement& element) {
+    const WorkHalf half = fileSystemList ? WorkHalf::FileSystem : WorkHalf::DriveSectors;
+    session_.StateOf(half).RecoveredFiles.insert(element.Serial());
 }

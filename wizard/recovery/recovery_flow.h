@@ -5,8 +5,9 @@
 // run ends with a line of what became of its files; when some could not be written, a
 // message says so too (under the auto-pilot the window stays open with that line).
 //
-// The main window owns one RecoveryFlow and lends it what the run needs through
-// RecoveryHost. GUI thread only.
+// The main window owns one RecoveryFlow, lends it the window's part of what the run needs
+// through RecoveryHost, and hands it the session, where the answer about taken names is
+// kept and each written file counts. GUI thread only.
 
 #include <sys/stat.h>
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "engine/records.h"
+#include "wizard/model/wizard_session.h"
 #include "wizard/forms/recovery/recovering_files_form.h"
 #include "wizard/recovery/recovery_placement.h"
 #include "wizard/recovery/recovery_tally.h"
@@ -32,10 +34,6 @@ public:
     // The selected elements of the file-system list (true) or the sector list, in row
     // order.
     virtual std::vector<TBaseElement*> SelectedElements(bool fileSystemList) = 0;
-    // A file of that list written; each file counts once, however often it is written.
-    virtual void CountRecovered(bool fileSystemList, const TBaseElement& element) = 0;
-    // The answer of the file-exists dialog that the window keeps from run to run.
-    virtual int& FileExistsAnswer() = 0;
     // The settings record whose WorkFlag the engine's copy reads.
     virtual EngineSettings& EngineRecord() = 0;
     // Whether writing at a place of that status would write onto the drive being
@@ -59,7 +57,7 @@ public:
                        // file left in the run can be written)
     };
 
-    explicit RecoveryFlow(RecoveryHost& host, int renameLimit = kRenameLimit);
+    RecoveryFlow(RecoveryHost& host, WizardSession& session, int renameLimit = kRenameLimit);
     ~RecoveryFlow();
     RecoveryFlow(const RecoveryFlow&) = delete;
     RecoveryFlow& operator=(const RecoveryFlow&) = delete;
@@ -98,7 +96,11 @@ private:
     // Logs `line` and counts the file as not written for `reason`.
     void NotWritten(TRecoveringFilesForm& progress, const QString& line, const QString& reason);
 
+    // A file of that list written: it counts once, however often it is written.
+    void CountRecovered(bool fileSystemList, const TBaseElement& element);
+
     RecoveryHost& host_;
+    WizardSession& session_;
     int renameLimit_;
     std::unique_ptr<TRecoveringFilesForm> progress_;
     std::unique_ptr<RecoveryPlacement> placement_;

@@ -68,8 +68,11 @@ void RecoveryFlow::NotCreated(const QString& path, TRecoveringFilesForm& progres
     NotWritten(progress, RecoveryLine(kRecoveryCantCreateFile, path, why), why);
 }
 
+// The dialog's No holds for one file, as its Yes does: the next taken name is asked about.
+static_assert(kFileExistsAskAgain == TRecoveryFileExistsForm::kResultNo);
+
 RecoveryFlow::EarlierFileChoice RecoveryFlow::AskAboutEarlierFile(const QString& path) {
-    int& answer = host_.FileExistsAnswer();
+    int& answer = session_.FileExistsAnswer;
     if (!Settings().ConfirmationsFileOverwrite) answer = TRecoveryFileExistsForm::kResultYesToAll;
     if (answer == TRecoveryFileExistsForm::kResultYes || answer == TRecoveryFileExistsForm::kResultNo) {
         answer = ShowFileExistsDialog(path);

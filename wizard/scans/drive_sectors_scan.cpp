@@ -47,14 +47,14 @@ DriveSectorsScan::DriveSectorsScan(ScanContext& context, TScanDriveSectorsPage& 
     : context_(context), page_(page), counters_(kCounterInterval) {}
 
 void DriveSectorsScan::Run() {
-    std::shared_ptr<const TRecoveryDrive> drive = context_.host.SelectedDrive();
+    std::shared_ptr<const TRecoveryDrive> drive = context_.session.SelectedDrive;
     if (!drive) return;
     // Before the busy gate: stopping a worker may need to wait for it with events handled.
     context_.host.StopThumbnails();
     const BusyScope busy;
     if (!busy.entered()) return;
     drive_ = std::move(drive);
-    TWorkHalfState& half = context_.host.DriveSectorsHalf();
+    TWorkHalfState& half = context_.session.DriveSectors;
     fatal_ = false;
     searchCut_ = false;
     try {
@@ -83,7 +83,7 @@ void DriveSectorsScan::Begin(const TRecoveryDrive& drive, TWorkHalfState& half) 
         Settings().RecoverySearchExisting
             ? Tr(u"Searching both free and occupied drive clusters.", u"strDriveSectorsScanWholeDrive")
             : Tr(u"Searching only free drive clusters.", u"strDriveSectorsScanOnlyFree");
-    BeginScanSteps(context_, page_, half, context_.host.DriveSectorsList(),
+    BeginScanSteps(context_, page_, half, context_.session.ListOf(WorkHalf::DriveSectors),
                    TranslateFormat(QStringLiteral("strDriveSectorsSearchStarted"),
                                    QStringLiteral("Cluster search on drive %s: started."),
                                    DriveLetterText(drive)),
@@ -117,7 +117,7 @@ bool DriveSectorsScan::Search(const BusyScope& held) {
     log.Add(Tr(u"Sorting first file list for faster access...", u"strSortingFileList"));
     log.Flush();
     // Hits are looked up by position in it; it stays in this order after the scan.
-    context_.host.FileSystemList().SortByStartPosition();
+    context_.session.ListOf(WorkHalf::FileSystem).SortByStartPosition();
     log.Add(Tr(u"...Done!", u"strDotsDone"));
     log.Flush();
 
@@ -145,18 +145,18 @@ void DriveSectorsScan::FillSizes() {
     BatchedLog& log = page_.Log();
     log.Add(Tr(u"Calculating size for each file...", u"strCalculatingFileSize"));
     log.Flush();
-    context_.host.DriveSectorsList().FillUnknownSizes();
+    context_.session.ListOf(WorkHalf::DriveSectors).FillUnknownSizes();
     log.Add(Tr(u"...Done!", u"strDotsDone"));
 }
 
 void DriveSectorsScan::FileFound(const FoundFileRecord& hit) {
     BatchedLog& log = page_.Log();
-    if (context_.host.FileSystemList().FindByStartPosition(
+    if (context_.session.ListOf(WorkHalf::FileSystem).FindByStartPosition(
             static_cast<std::int64_t>(hit.DataPosition))) {
         log.Add(alreadyFound_);
         return;
     }
-    TBaseSortedList& list = context_.host.DriveSectorsList();
+    TBaseSortedList& list = context_.session.ListOf(WorkHalf::DriveSectors);
     try {
         auto element = std::make_unique<TBaseElement>(
             hit, static_cast<std::int64_t>(list.Count()) + 1, drive_);
@@ -193,7 +193,7 @@ void DriveSectorsScan::ShowSearchCounters(bool whole) {
     page_.LabelTotalSectors->setText(QString::number(total));
     page_.LabelFreeSectors->setText(QString::number(context_.settings.FreeClusters));
     page_.ShowProgress(ProgressPosition(current, total));
-    page_.LabelFilesFound->setText(QString::number(context_.host.DriveSectorsList().Count()));
+    page_.LabelFilesFound->setText(QString::number(context_.session.ListOf(WorkHalf::DriveSectors).Count()));
 }
 
 void DriveSectorsScan::Finish(TWorkHalfState& half) {

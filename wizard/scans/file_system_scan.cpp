@@ -33,13 +33,13 @@ FileSystemScan::FileSystemScan(ScanContext& context, TScanFileSystemPage& page)
     : context_(context), page_(page) {}
 
 void FileSystemScan::Run() {
-    const std::shared_ptr<const TRecoveryDrive> drive = context_.host.SelectedDrive();
+    const std::shared_ptr<const TRecoveryDrive> drive = context_.session.SelectedDrive;
     if (!drive) return;
     // Before the busy gate: stopping a worker may need to wait for it with events handled.
     context_.host.StopThumbnails();
     const BusyScope busy;
     if (!busy.entered()) return;
-    TWorkHalfState& half = context_.host.FileSystemHalf();
+    TWorkHalfState& half = context_.session.FileSystem;
     fatal_ = false;
     Opening opening = Opening::Raised;
     try {
@@ -69,7 +69,7 @@ void FileSystemScan::Begin(const TRecoveryDrive& drive, TWorkHalfState& half) {
         Settings().RecoverySearchExisting
             ? Tr(u"Searching both erased/deleted and existing corrupted files.", u"strFileSystemSearchDeleted")
             : Tr(u"Searching only erased/deleted files.", u"strFileSystemSearchDeletedAndCorrupted");
-    BeginScanSteps(context_, page_, half, context_.host.FileSystemList(),
+    BeginScanSteps(context_, page_, half, context_.session.ListOf(WorkHalf::FileSystem),
                    TranslateFormat(QStringLiteral("strFileSystemSearchStarted"),
                                    QStringLiteral("Search on drive %s: started."), DriveLetterText(drive)),
                    mode);
@@ -102,7 +102,7 @@ void FileSystemScan::Enumerate(const std::shared_ptr<const TRecoveryDrive>& driv
     const SettingsValues& settings = Settings();
     const FileFilters filters(settings, QDateTime::currentDateTime());
     const QString fileFound = TranslateString(kFileFound, QStringLiteral("strFileFound"));
-    TBaseSortedList& list = context_.host.FileSystemList();
+    TBaseSortedList& list = context_.session.ListOf(WorkHalf::FileSystem);
     BatchedLog& log = page_.Log();
     FileListing listing(drive, settings.RecoverySearchExisting, context_.settings.Run);
     ListedEntries listed;
@@ -150,7 +150,7 @@ void FileSystemScan::ShowCounters(std::int64_t records, std::int64_t total) {
     total = std::max(total, records);
     page_.LabelCurRecord->setText(QString::number(records));
     page_.LabelTotalRecords->setText(QString::number(total));
-    page_.LabelFilesFound->setText(QString::number(context_.host.FileSystemList().Count()));
+    page_.LabelFilesFound->setText(QString::number(context_.session.ListOf(WorkHalf::FileSystem).Count()));
     page_.ShowProgress(ProgressPosition(static_cast<std::uint64_t>(records), static_cast<std::uint64_t>(total)));
 }
 

@@ -1,16 +1,18 @@
 #pragma once
-// What both scans and the engine's message handlers share: the host window's state, the
-// run's engine settings record, the window the engine reports to, and the open drive.
+// What both scans and the engine's message handlers share: the host window, the session
+// (the drive, the lists, each half's state), the run's engine settings record, the window the engine reports to, and the open drive.
 
 #include <QString>
 
 #include "engine/records.h"
 #include "wizard/bridge/message_window.h"
+#include "wizard/model/wizard_session.h"
 #include "wizard/scans/open_drive.h"
 #include "wizard/scans/scan_host.h"
 
 struct ScanContext {
     ScanHost& host;
+    WizardSession& session;
     EngineSettings& settings;
     MessageWindow& window;
     OpenDrive openDrive;

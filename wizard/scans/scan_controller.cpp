@@ -8,11 +8,11 @@
 #include "wizard/services/prompt_service.h"
 #include "wizard/settings/settings_values.h"
 
-ScanController::ScanController(ScanHost& host, TScanFileSystemPage& fileSystemPage,
+ScanController::ScanController(ScanHost& host, WizardSession& session, TScanFileSystemPage& fileSystemPage,
                                TScanDriveSectorsPage& sectorsPage, MessageWindow& window)
     : fileSystemPage_(fileSystemPage),
       sectorsPage_(sectorsPage),
-      context_{host, RunEngineSettings(), window, {}},
+      context_{host, session, RunEngineSettings(), window, {}},
       fileSystemScan_(context_, fileSystemPage),
       sectorScan_(context_, sectorsPage),
       handlers_(context_, sectorScan_, fileSystemPage, sectorsPage) {
@@ -49,14 +49,14 @@ void ScanController::ScanFileSystemButtonStartClick() { RunReported(fileSystemSc
 void ScanController::ScanDriveSectorsButtonStartClick() { RunReported(sectorScan_); }
 
 void ScanController::ScanFileSystemButtonStopClick() {
-    TWorkHalfState& half = context_.host.FileSystemHalf();
+    TWorkHalfState& half = context_.session.FileSystem;
     RequestStop(half, fileSystemPage_);
     // The engine ends its listing, and an open under way, at the next entry it reads.
     if (half.ScanRunning && half.StopRequested) StopEngineSearch(context_.settings);
 }
 
 void ScanController::ScanDriveSectorsButtonStopClick() {
-    RequestStop(context_.host.DriveSectorsHalf(), sectorsPage_);
+    RequestStop(context_.session.DriveSectors, sectorsPage_);
 }
 
 void ScanController::RequestStop(TWorkHalfState& half, TScanPageBase& page) {

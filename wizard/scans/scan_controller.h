@@ -17,7 +17,7 @@ class ScanController : public QObject {
 public:
     // Connects the pages' buttons and declares the scans' messages on `window`, the
     // window named to the engine. Everything given must outlive the controller.
-    ScanController(ScanHost& host, TScanFileSystemPage& fileSystemPage,
+    ScanController(ScanHost& host, WizardSession& session, TScanFileSystemPage& fileSystemPage,
                    TScanDriveSectorsPage& sectorsPage, MessageWindow& window);
 
     // A scan, then the page driver; a failure that ends the scan is reported in a box.

@@ -1,27 +1,12 @@
 #pragma once
-// What the two scans take from the main window that hosts them: the selected drive, the
-// two found-file lists, the flags and counters of each half, and the calls into the page
-// driver and the thumbnail worker.
-
-#include <memory>
-
-#include "wizard/model/found_files/base_sorted_list.h"
-#include "wizard/model/recovery_drive.h"
-#include "wizard/scans/work_half.h"
+// What the two scans take from the main window that hosts them: the calls into the page
+// driver, the thumbnail worker and the window's boxes. The drive, the lists and the state
+// of each half come with the session (wizard_session.h).
 
 class QWidget;
 
 class ScanHost {
 public:
-    // None while no drive is selected.
-    virtual std::shared_ptr<const TRecoveryDrive> SelectedDrive() const = 0;
-    virtual TBaseSortedList& FileSystemList() = 0;
-    virtual TBaseSortedList& DriveSectorsList() = 0;
-    virtual TWorkHalfState& FileSystemHalf() = 0;
-    virtual TWorkHalfState& DriveSectorsHalf() = 0;
-    // The recovery's answer to an existing target file, reset when a scan starts.
-    virtual void SetFileExistsAnswer(int answer) = 0;
-
     // Sets up the active page.
     virtual void CheckState() = 0;
     // Asks the page driver to move the wizard to the next page once the running handler

@@ -54,7 +54,7 @@ void ScanMessageHandlers::Install() {
 }
 
 bool ScanMessageHandlers::StopIfRequested() {
-    if (!context_.host.DriveSectorsHalf().StopRequested) return false;
+    if (!context_.session.DriveSectors.StopRequested) return false;
     sectorScan_.StopSearch();
     return true;
 }
@@ -77,8 +77,8 @@ LRESULT ScanMessageHandlers::WMIoErrorReport(LPARAM block) {
     if (block == 0) return 0;
     IoErrorReport report;
     std::memcpy(&report, reinterpret_cast<const void*>(block), sizeof report);
-    TWorkHalfState& fileSystem = context_.host.FileSystemHalf();
-    TWorkHalfState& sectors = context_.host.DriveSectorsHalf();
+    TWorkHalfState& fileSystem = context_.session.FileSystem;
+    TWorkHalfState& sectors = context_.session.DriveSectors;
     if (fileSystem.ScanRunning) {
         CountReadError(fileSystem, fileSystemPage_, report);
     } else if (sectors.ScanRunning) {

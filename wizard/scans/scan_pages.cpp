@@ -11,8 +11,10 @@
 #include <QVBoxLayout>
 
 #include "wizard/forms/widgets/page_parts.h"
+#include "wizard/model/wizard_session.h"
 #include "wizard/scans/batched_log.h"
 #include "wizard/scans/scan_progress.h"
+#include "wizard/settings/settings_values.h"
 #include "wizard/translation/translation.h"
 
 namespace {
@@ -26,8 +28,8 @@ QLabel* NamedLabel(const QString& name, const QString& text, QWidget* parent) {
 
 }  // namespace
 
-TScanPageBase::TScanPageBase(const QString& prefix, const QString& title, QWidget* parent)
-    : QWidget(parent), prefix_(prefix) {
+TScanPageBase::TScanPageBase(WorkHalf half, const QString& prefix, const QString& title, QWidget* parent)
+    : TWizardPage(parent), half_(half), prefix_(prefix) {
     setObjectName(prefix + QStringLiteral("TabSheet"));
     // Margins and title as on every other page of the window.
     const QString titleName = prefix + QStringLiteral("TopLabel");
@@ -118,10 +120,21 @@ void TScanPageBase::Reset(const QString& driveText) {
     MemoLog->clear();
 }
 
-QWidget* TScanPageBase::MainControl() const { return ButtonStop->isEnabled() ? ButtonStop : ButtonStart; }
+TWizardPage::Buttons TScanPageBase::UpdatePage(const WizardSession& session) {
+    const TWorkHalfState& state = session.StateOf(half_);
+    ShowRunning(state.ScanRunning, state.StopRequested);
+    Buttons buttons;
+    buttons.back = buttons.close = !state.ScanRunning;
+    buttons.next = !state.ScanRunning && state.ScanDone;
+    return buttons;
+}
+
+QWidget* TScanPageBase::MainControl(const WizardSession&) const {
+    return ButtonStop->isEnabled() ? ButtonStop : ButtonStart;
+}
 
 TScanFileSystemPage::TScanFileSystemPage(QWidget* parent)
-    : TScanPageBase(QStringLiteral("ScanFileSystem"),
+    : TScanPageBase(WorkHalf::FileSystem, QStringLiteral("ScanFileSystem"),
                 QStringLiteral("Step 5 of 9: Scanning the file system..."), parent) {
     LabelTotalRecords = AddCounter("LabelTotalRecords", "LabelTotalRecordsCaption",
                                    QStringLiteral("Total records:"));
@@ -130,7 +143,7 @@ TScanFileSystemPage::TScanFileSystemPage(QWidget* parent)
 }
 
 TScanDriveSectorsPage::TScanDriveSectorsPage(QWidget* parent)
-    : TScanPageBase(QStringLiteral("ScanDriveSectors"),
+    : TScanPageBase(WorkHalf::DriveSectors, QStringLiteral("ScanDriveSectors"),
                 QStringLiteral("Step 7 of 9: Scanning drive sectors..."), parent) {
     LabelTotalSectors = AddCounter("LabelTotalSectors", "LabelTotalSectorsCaption",
                                    QStringLiteral("Total clusters:"));
@@ -144,4 +157,9 @@ TScanDriveSectorsPage::TScanDriveSectorsPage(QWidget* parent)
 void TScanDriveSectorsPage::ShowFreeSectors(bool visible) {
     LabelFreeSec->setVisible(visible);
     LabelFreeSectors->setVisible(visible);
+}
+
+TWizardPage::Buttons TScanDriveSectorsPage::UpdatePage(const WizardSession& session) {
+    ShowFreeSectors(!Settings().RecoverySearchExisting);
+    return TScanPageBase::UpdatePage(session);
 }

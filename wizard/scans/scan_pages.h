@@ -4,9 +4,11 @@
 // components carry the object names that translation files and tests look for.
 
 #include <QString>
-#include <QWidget>
 
 #include <vector>
+
+#include "wizard/forms/widgets/wizard_page.h"
+#include "wizard/model/work_half.h"
 
 class BatchedLog;
 class QGridLayout;
@@ -15,10 +17,11 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 
-class TScanPageBase : public QWidget {
+class TScanPageBase : public TWizardPage {
     Q_OBJECT
 
 public:
+    WorkHalf Half() const { return half_; }
     BatchedLog& Log() const { return *log_; }
 
     // A running scan: the animation runs and shows, Start is off, Stop is on until a stop
@@ -31,8 +34,11 @@ public:
     void ResetCounters();
     // For a newly chosen drive: its name, every counter "0", no progress, an empty log.
     void Reset(const QString& driveText);
-    // The control that takes the focus when the page shows.
-    QWidget* MainControl() const;
+    // While its half's scan runs: the page shows it, and Back, Next and Close wait; Next
+    // once the scan has run.
+    Buttons UpdatePage(const WizardSession& session) override;
+    // Stop while it can be used, else Start.
+    QWidget* MainControl(const WizardSession& session) const override;
 
     QLabel* TopLabel;
     QLabel* LabelDrive;
@@ -46,13 +52,14 @@ public:
 
 protected:
     // `prefix` starts every component's name ("ScanFileSystem").
-    TScanPageBase(const QString& prefix, const QString& title, QWidget* parent);
+    TScanPageBase(WorkHalf half, const QString& prefix, const QString& title, QWidget* parent);
 
     // A counter row: a caption and a value label (plain text, "0" at first), named by
     // the page's prefix and the given suffixes.
     QLabel* AddCounter(const char* valueName, const char* captionName, const QString& caption);
 
 private:
+    WorkHalf half_;
     QString prefix_;
     QGridLayout* counters_;
     std::vector<QLabel*> values_;
@@ -79,6 +86,8 @@ public:
 
     // The free-cluster figure means something only when the scan covers free space only.
     void ShowFreeSectors(bool visible);
+    // The free-cluster figure by the scan mode of the settings, then as every scan page.
+    Buttons UpdatePage(const WizardSession& session) override;
 
     QLabel* LabelTotalSectors;
     QLabel* LabelCurrentSector;

@@ -7,7 +7,6 @@
 #include <chrono>
 
 #include "wizard/scans/batched_log.h"
-#include "wizard/services/prompt_service.h"
 #include "wizard/translation/translation.h"
 
 namespace {
@@ -33,7 +32,7 @@ void BeginScanSteps(ScanContext& context, TScanPageBase& page, TWorkHalfState& h
     half.ReadErrors = 0;
     half.ScanRunning = true;
     half.StopRequested = false;
-    context.host.SetFileExistsAnswer(kPromptNo);
+    context.session.FileExistsAnswer = kFileExistsAskAgain;
     context.host.CheckState();
 }
 

@@ -12,6 +12,7 @@
 #include "platform/handles.h"
 #include "wizard/bridge/engine_api.h"
 #include "wizard/end_to_end/end_to_end_fixture.h"
+#include "wizard/forms/main/pages/drive_select_page.h"
 #include "wizard/forms/main/pages/preview_page.h"
 #include "wizard/forms/recovery/recovering_files_form.h"
 #include "wizard/settings/settings_values.h"
@@ -74,7 +75,7 @@ protected:
         return QStringLiteral("Drive %1 is no longer where it was chosen, as the drive list has changed; "
                               "nothing is read from it. Please rescan the drive list (F5) and select the "
                               "drive again.")
-            .arg(QString::fromStdString(form->SelectedDrive->DisplayName()));
+            .arg(QString::fromStdString(form->Session().SelectedDrive->DisplayName()));
     }
 };
 
@@ -84,31 +85,31 @@ TEST_F(AnotherDriveTest, ADifferentDriveStartsAfreshAndTheSameOneKeepsItsWork) {
     useNameFilter(QStringLiteral("*.txt"));
     clickBack();
     recoverDriveInto('C', workFolder() / "first");
-    const std::size_t firstFound = form->FileSystemList->Count();
-    const int firstRecovered = form->FileSystem.Recovered();
+    const std::size_t firstFound = form->Session().FileSystemList->Count();
+    const int firstRecovered = form->Session().FileSystem.Recovered();
     ASSERT_GT(firstRecovered, 0);
 
     recoverAnotherDrive();
     chooseDrive('D');
-    EXPECT_EQ(form->FileSystemList->Count(), 0u) << "another drive: the lists start empty";
-    EXPECT_FALSE(form->FileSystem.ScanDone || form->DriveSectors.ScanDone);
-    EXPECT_EQ(form->FileSystem.Recovered(), 0);
+    EXPECT_EQ(form->Session().FileSystemList->Count(), 0u) << "another drive: the lists start empty";
+    EXPECT_FALSE(form->Session().FileSystem.ScanDone || form->Session().DriveSectors.ScanDone);
+    EXPECT_EQ(form->Session().FileSystem.Recovered(), 0);
     recoverDriveInto('D', workFolder() / "second");
     EXPECT_TRUE(fs::exists(workFolder() / "second" / "olddir" / "child.txt"));
-    const std::size_t secondFound = form->FileSystemList->Count();
+    const std::size_t secondFound = form->Session().FileSystemList->Count();
     EXPECT_NE(secondFound, firstFound);
 
     recoverAnotherDrive();
     chooseDrive('D');
-    EXPECT_EQ(form->FileSystemList->Count(), secondFound) << "the same drive keeps its lists";
+    EXPECT_EQ(form->Session().FileSystemList->Count(), secondFound) << "the same drive keeps its lists";
     walkTo(TMainForm::kFinishPage);
-    EXPECT_EQ(form->FileSystemList->Count(), secondFound) << "and is not scanned again";
+    EXPECT_EQ(form->Session().FileSystemList->Count(), secondFound) << "and is not scanned again";
 
     recoverAnotherDrive();
     chooseDrive('C');
-    EXPECT_EQ(form->FileSystemList->Count(), 0u);
+    EXPECT_EQ(form->Session().FileSystemList->Count(), 0u);
     recoverDriveInto('C', workFolder() / "third");
-    EXPECT_EQ(form->FileSystemList->Count(), firstFound);
+    EXPECT_EQ(form->Session().FileSystemList->Count(), firstFound);
     EXPECT_TRUE(FolderHolds(workFolder() / "third", FilesBelow(workFolder() / "first")));
 }
 
@@ -121,21 +122,21 @@ TEST_F(AnotherDriveTest, AChosenDriveThatGoesSendsTheWizardBackToTheDrivePage) {
     walkTo(TMainForm::kModePage);
     child<QCheckBox>("AutopilotCheckBox")->setChecked(true);
     Settings().RecoveryAutoPilot = true;
-    const QString name = QString::fromStdString(form->SelectedDrive->DisplayName());
+    const QString name = QString::fromStdString(form->Session().SelectedDrive->DisplayName());
 
     ASSERT_TRUE(fs::remove(workFolder() / "fat12.img"));
     prompts.expect(QStringLiteral("Drive %1 is no longer in the drive list. Please select a drive again.").arg(name),
                    kPromptOk);
     form->DeviceArrivalTimerTimer();  // a device went
     EXPECT_EQ(form->ActivePage(), TMainForm::kDriveSelectPage);
-    EXPECT_EQ(form->SelectedDrive, nullptr);
+    EXPECT_EQ(form->Session().SelectedDrive, nullptr);
     EXPECT_FALSE(button("BottomButtonNext")->isEnabled());
     EXPECT_FALSE(Settings().RecoveryAutoPilot);
     EXPECT_FALSE(child<QCheckBox>("AutopilotCheckBox")->isChecked());
 
     scanDrive('D');
     const std::map<std::string, std::string> fat16 = FatFixtureContents("fat/fat16.expected", false);
-    EXPECT_EQ(form->FileSystemList->Count(), fat16.size());
+    EXPECT_EQ(form->Session().FileSystemList->Count(), fat16.size());
     EXPECT_TRUE(child<QPlainTextEdit>("ScanFileSystemMemoLog")
                     ->toPlainText()
                     .startsWith(QStringLiteral("Search on drive D: started.")));
@@ -146,7 +147,7 @@ TEST_F(AnotherDriveTest, AChosenDriveThatGoesSendsTheWizardBackToTheDrivePage) {
 TEST_F(AnotherDriveTest, AChosenDriveThatGoesDuringARecoveryRunWaitsForTheRunsEnd) {
     start({"fat/fat12.img.gz", "fat/fat16.img.gz"});
     scanDrive('C');
-    const QString name = QString::fromStdString(form->SelectedDrive->DisplayName());
+    const QString name = QString::fromStdString(form->Session().SelectedDrive->DisplayName());
     Settings().RecoveryKeepFolderStructure = true;
     form->PreviewFileSystemPage->SelectAll();
     answerNextModalDialog([&](QWidget* destination) {
@@ -166,7 +167,7 @@ TEST_F(AnotherDriveTest, AChosenDriveThatGoesDuringARecoveryRunWaitsForTheRunsEn
                    kPromptOk);
     PressButton(progress, "OkButton");
     EXPECT_TRUE(waitUntil([&] { return form->ActivePage() == TMainForm::kDriveSelectPage; }));
-    EXPECT_EQ(form->SelectedDrive, nullptr);
+    EXPECT_EQ(form->Session().SelectedDrive, nullptr);
 }
 
 // Were the engine's list to change without the window knowing, the old index is refused
@@ -174,23 +175,23 @@ TEST_F(AnotherDriveTest, AChosenDriveThatGoesDuringARecoveryRunWaitsForTheRunsEn
 TEST_F(AnotherDriveTest, AnIndexThatNowNamesAnotherDriveIsNeverUsed) {
     start({"fat/fat12.img.gz", "fat/fat16.img.gz"});
     scanDrive('C');
-    ASSERT_GT(form->FileSystemList->Count(), 0u);
+    ASSERT_GT(form->Session().FileSystemList->Count(), 0u);
     ASSERT_TRUE(fs::remove(workFolder() / "fat12.img"));
     RescanBehindTheWindow();
 
     form->PreviewFileSystemPage->SelectAll();
     prompts.expect(movedText(), kPromptOk);
     WithoutADialog([&] { button("PreviewFileSystemRecoverButton")->click(); });
-    EXPECT_EQ(form->FileSystem.Recovered(), 0);
+    EXPECT_EQ(form->Session().FileSystem.Recovered(), 0);
     EXPECT_FALSE(fs::exists(target()));
 
     prompts.expect(movedText(), kPromptOk);
-    WithoutADialog([&] { form->DriveSelectPopupMiPropertiesClick(); });
+    WithoutADialog([&] { form->DriveSelectPage->DriveSelectPopupMiPropertiesClick(); });
 
     clickBack();
     ASSERT_EQ(form->ActivePage(), TMainForm::kScanFileSystemPage);
     button("ScanFileSystemButtonStart")->click();
-    EXPECT_EQ(form->FileSystemList->Count(), 0u) << "nothing of the drive now at that index";
+    EXPECT_EQ(form->Session().FileSystemList->Count(), 0u) << "nothing of the drive now at that index";
     const QString log = child<QPlainTextEdit>("ScanFileSystemMemoLog")->toPlainText();
     EXPECT_TRUE(log.contains(QStringLiteral("ERROR: ") + movedText())) << log.toStdString();
 }
@@ -200,7 +201,7 @@ TEST_F(AnotherDriveTest, AnIndexThatNowNamesAnotherDriveIsNeverUsed) {
 TEST_F(AnotherDriveTest, ADriveSwappedAtTheSamePlaceKeepsNoneOfTheFirstOnesFiles) {
     start({"fat/fat12.img.gz"});
     scanDrive('C');
-    ASSERT_GT(form->FileSystemList->Count(), 0u);
+    ASSERT_GT(form->Session().FileSystemList->Count(), 0u);
     const fs::path image = workFolder() / "fat12.img";
     fs::copy_file(image, workFolder() / "swapped.img");
     fs::rename(workFolder() / "swapped.img", image);
@@ -208,8 +209,8 @@ TEST_F(AnotherDriveTest, ADriveSwappedAtTheSamePlaceKeepsNoneOfTheFirstOnesFiles
     backToTheDrivePage();
     child<QAction>("DriveSelectPopupMiRescan")->trigger();
     chooseDrive('C');
-    EXPECT_EQ(form->FileSystemList->Count(), 0u);
-    EXPECT_FALSE(form->FileSystem.ScanDone);
+    EXPECT_EQ(form->Session().FileSystemList->Count(), 0u);
+    EXPECT_FALSE(form->Session().FileSystem.ScanDone);
 }
 
 }  // namespace

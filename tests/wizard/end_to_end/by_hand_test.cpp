@@ -32,24 +32,24 @@ TEST_F(ByHandTest, Fat32EntireDriveComesBackUnderItsFoldersAndTheFinishCountsAgr
     setAutopilot(false, true);
 
     walkTo(TMainForm::kScanFileSystemPage);
-    EXPECT_TRUE(form->FileSystem.ScanDone);
+    EXPECT_TRUE(form->Session().FileSystem.ScanDone);
     EXPECT_TRUE(button("BottomButtonNext")->isEnabled());
     const QString fileSystemLog = child<QPlainTextEdit>("ScanFileSystemMemoLog")->toPlainText();
     EXPECT_FALSE(fileSystemLog.contains(QStringLiteral("fatal"))) << fileSystemLog.toStdString();
 
     walkTo(TMainForm::kPreviewFileSystemPage);
     const std::map<std::string, std::string> listed = FatFixtureContents("fat/fat32.expected", false);
-    EXPECT_EQ(form->FileSystemList->Count(), listed.size()) << "every file, no folder";
+    EXPECT_EQ(form->Session().FileSystemList->Count(), listed.size()) << "every file, no folder";
     recoverAll(true);
-    EXPECT_EQ(form->FileSystem.Recovered(), static_cast<int>(listed.size()));
+    EXPECT_EQ(form->Session().FileSystem.Recovered(), static_cast<int>(listed.size()));
     EXPECT_TRUE(TargetHolds(listed));
 
     walkTo(TMainForm::kScanDriveSectorsPage);
-    EXPECT_TRUE(form->DriveSectors.ScanDone);
+    EXPECT_TRUE(form->Session().DriveSectors.ScanDone);
     const QString sectorLog = child<QPlainTextEdit>("ScanDriveSectorsMemoLog")->toPlainText();
     EXPECT_FALSE(sectorLog.contains(QStringLiteral("fatal"))) << sectorLog.toStdString();
     walkTo(TMainForm::kPreviewDriveSectorsPage);
-    const std::size_t carved = form->DriveSectorsList->Count();
+    const std::size_t carved = form->Session().DriveSectorsList->Count();
     if (carved > 0) recoverAll(false);
 
     walkTo(TMainForm::kFinishPage);

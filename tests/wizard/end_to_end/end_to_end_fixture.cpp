@@ -32,7 +32,7 @@ void EndToEndTest::chooseDrive(char letter) const {
         const QString caption = driveList()->topLevelItem(row)->text(0);
         if (caption != name && !caption.startsWith(name + u' ')) continue;
         selectDrive(row);
-        ASSERT_TRUE(form->SelectedDrive && form->SelectedDrive->Letter() == letter);
+        ASSERT_TRUE(form->Session().SelectedDrive && form->Session().SelectedDrive->Letter() == letter);
         return;
     }
     FAIL() << "no drive " << letter << " among " << driveCaptions().join(u',').toStdString();

@@ -59,7 +59,7 @@ TEST_F(RecoveryCountsTest, AFolderThatCannotBeWrittenIsRefusedAtOkAndEachFileCou
     walkToAutopilot('C', QStringLiteral("*.*"), false);
     setAutopilot(false, false);
     walkTo(TMainForm::kPreviewFileSystemPage);
-    const int listed = static_cast<int>(form->FileSystemList->Count());
+    const int listed = static_cast<int>(form->Session().FileSystemList->Count());
     ASSERT_GT(listed, 1);
 
     // A folder without write permission, which binds root too, is refused at OK: the run
@@ -82,7 +82,7 @@ TEST_F(RecoveryCountsTest, AFolderThatCannotBeWrittenIsRefusedAtOkAndEachFileCou
     fs::permissions(target(), fs::perms::owner_all);
     EXPECT_EQ(prompts.shown().back().caption, QStringLiteral("Warning"));
     EXPECT_EQ(Progress(), nullptr);
-    EXPECT_EQ(form->FileSystem.Recovered(), 0);
+    EXPECT_EQ(form->Session().FileSystem.Recovered(), 0);
     EXPECT_TRUE(FilesBelow(target()).empty());
 
     // Written twice, each file counts once.
@@ -90,12 +90,12 @@ TEST_F(RecoveryCountsTest, AFolderThatCannotBeWrittenIsRefusedAtOkAndEachFileCou
     EXPECT_EQ(ProgressLog().last(), QStringLiteral("Files recovered: %1 of %1.").arg(listed));
     Settings().ConfirmationsFileOverwrite = false;
     recoverAll(false);
-    EXPECT_EQ(form->FileSystem.Recovered(), listed);
+    EXPECT_EQ(form->Session().FileSystem.Recovered(), listed);
     EXPECT_EQ(FilesBelow(target()).size(), static_cast<std::size_t>(listed));
 
     walkTo(TMainForm::kScanDriveSectorsPage);
     walkTo(TMainForm::kPreviewDriveSectorsPage);
-    const std::size_t carved = form->DriveSectorsList->Count();
+    const std::size_t carved = form->Session().DriveSectorsList->Count();
     if (carved > 0) {
         prompts.expect(QStringLiteral("You haven't restored any of the files. Please make sure that you have "
                                       "marked all required files and pressed the \"Recover\" button in the "
@@ -191,7 +191,7 @@ TEST_F(RecoveryCountsTest, AFileThatOthersOverwroteIsListedAndCountedApart) {
     walkToAutopilot('C', QStringLiteral("*.*"), false);
     setAutopilot(false, false);
     walkTo(TMainForm::kPreviewFileSystemPage);
-    const TBaseSortedList& list = *form->FileSystemList;
+    const TBaseSortedList& list = *form->Session().FileSystemList;
     std::size_t overwritten = 0;
     for (std::size_t k = 0; k < list.Count(); ++k) {
         if (list[k].Name() != "_AMERA.JPG") {
@@ -209,7 +209,7 @@ TEST_F(RecoveryCountsTest, AFileThatOthersOverwroteIsListedAndCountedApart) {
                                        "/_AMERA.JPG written, but other files now hold 40% of its clusters: its data "
                                        "is likely theirs"));
     EXPECT_EQ(fs::file_size(target() / "_AMERA.JPG"), 9000u);
-    EXPECT_EQ(form->FileSystem.Recovered(), static_cast<int>(list.Count()) - 1);
+    EXPECT_EQ(form->Session().FileSystem.Recovered(), static_cast<int>(list.Count()) - 1);
 }
 
 }  // namespace

@@ -53,8 +53,8 @@ TEST_F(UnknownValuesTest, ACarvedFileShowsNoTimesAndAResetSizeShowsNoNumber) {
     walkTo(TMainForm::kAutopilotPage);
     setAutopilot(false, false);
     walkTo(TMainForm::kPreviewDriveSectorsPage);
-    ASSERT_EQ(form->DriveSectorsList->Count(), 1u);
-    ASSERT_EQ((*form->DriveSectorsList)[0].Name(), "image_0001.JPG");
+    ASSERT_EQ(form->Session().DriveSectorsList->Count(), 1u);
+    ASSERT_EQ((*form->Session().DriveSectorsList)[0].Name(), "image_0001.JPG");
 
     // The panel opened after a click shows the clicked file at once.
     QTableView* list = form->PreviewDriveSectorsPage->ListView;

@@ -76,7 +76,7 @@ TEST_F(RealRecoveryTest, CarvedFilesAreTheBytesFromTheirHitOn) {
     list.FillUnknownSizes();
     for (std::size_t i = 0; i < list.Count(); ++i) host.selected.push_back(&list[i]);
 
-    RecoveryFlow flow(host);
+    RecoveryFlow flow(host, host.session);
     ASSERT_TRUE(flow.DoRealRecovery(false));
     const std::string image = Read(workFolder() / "fat12-hits.img");
     for (const TBaseElement* element : host.selected) {
@@ -85,7 +85,7 @@ TEST_F(RealRecoveryTest, CarvedFilesAreTheBytesFromTheirHitOn) {
         EXPECT_EQ(Read(target / element->Name()), image.substr(element->Record().DataPosition, size))
             << element->Name();
     }
-    EXPECT_EQ(host.recovered[1], static_cast<int>(host.selected.size()));
+    EXPECT_EQ(host.session.DriveSectors.Recovered(), static_cast<int>(host.selected.size()));
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ TEST_F(RecoveryAbortTest, ConfirmedAbortStopsTheCopyAfterItsPieceAndTheRun) {
     EXPECT_TRUE(Logged("Recovery aborted!"));
     EXPECT_FALSE(fs::exists(target() / "next.bin"));
     EXPECT_EQ(engine->Calls().size(), 1u);
-    EXPECT_EQ(host.recovered[0], 0);
+    EXPECT_EQ(host.session.FileSystem.Recovered(), 0);
     EXPECT_TRUE(OkShown());
     EXPECT_EQ(prompts.shown().front().caption, QStringLiteral("Confirmation"));
 }
@@ -68,7 +68,7 @@ TEST_F(RecoveryAbortTest, AbortAnsweredNoChangesNothing) {
     EXPECT_TRUE(flow->DoRealRecovery(true));
     EXPECT_EQ(workFlagAfterAbort, 1);
     EXPECT_TRUE(HoldsPattern(target() / "big.bin", 1, 10000));
-    EXPECT_EQ(host.recovered[0], 1);
+    EXPECT_EQ(host.session.FileSystem.Recovered(), 1);
 }
 
 TEST_F(RecoveryAbortTest, UnconfirmedAbortOnTheLastFileFinishesTheRun) {

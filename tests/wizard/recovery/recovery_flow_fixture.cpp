@@ -11,7 +11,7 @@ void RecoveryFlowTest::SetUp() {
     FormatsUnitInit();
     DontAskProbableSize = false;
     engine = std::make_unique<CopyEngine>(host.settings);
-    flow = std::make_unique<RecoveryFlow>(host);
+    flow = std::make_unique<RecoveryFlow>(host, host.session);
 }
 
 void RecoveryFlowTest::TearDown() {

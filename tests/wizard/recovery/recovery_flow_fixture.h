@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "wizard/model/found_files/base_element.h"
+#include "wizard/model/wizard_session.h"
 #include "wizard/recovery/copy_engine.h"
 #include "wizard/recovery/recovery_flow.h"
 #include "wizard/settings/settings_values.h"
@@ -24,15 +25,14 @@ public:
         lastListAsked = fileSystemList;
         return selected;
     }
-    void CountRecovered(bool fileSystemList, const TBaseElement&) override { ++recovered[fileSystemList ? 0 : 1]; }
-    int& FileExistsAnswer() override { return fileExistsAnswer; }
     EngineSettings& EngineRecord() override { return settings; }
     bool OnSourceDrive(const struct stat& target) override { return onSource && onSource(target); }
     QWidget* DialogOwner() override { return nullptr; }
 
     std::vector<TBaseElement*> selected;
-    int recovered[2] = {0, 0};
-    int fileExistsAnswer = 0;
+    // The session the flow counts in and keeps the file-exists answer in.
+    WizardSession session;
+    int& fileExistsAnswer = session.FileExistsAnswer;
     bool lastListAsked = false;
     EngineSettings settings{};
     std::function<bool(const struct stat&)> onSource;

@@ -42,7 +42,7 @@ TEST_F(RecoveryFlowTest, TheDestinationDialogStoresTheFolderWithItsDelimiter) {
     EXPECT_EQ(Settings().RecoveryTargetFolder, chosen + u'/');
     EXPECT_TRUE(Settings().RecoveryKeepFolderStructure);
     EXPECT_TRUE(HoldsPattern(workFolder() / "chosen" / "Docs" / "a.txt", 1, 10));
-    EXPECT_EQ(host.recovered[0], 1);
+    EXPECT_EQ(host.session.FileSystem.Recovered(), 1);
 
     // The sector list has no such box: the stored choice comes back unchanged.
     answerNextModalDialog([](QWidget* dialog) {
@@ -52,7 +52,7 @@ TEST_F(RecoveryFlowTest, TheDestinationDialogStoresTheFolderWithItsDelimiter) {
     answerNextModalDialog([](QWidget* dialog) { Click(dialog, "YesButton"); });
     EXPECT_TRUE(flow->DoRealRecovery(false));
     EXPECT_TRUE(Settings().RecoveryKeepFolderStructure);
-    EXPECT_EQ(host.recovered[1], 1);
+    EXPECT_EQ(host.session.DriveSectors.Recovered(), 1);
 }
 
 TEST_F(RecoveryFlowTest, AnEmptySelectionMakesNothingAndAnUncreatableTargetEndsTheRun) {
@@ -85,7 +85,7 @@ TEST_F(RecoveryFlowTest, HostilePathsAndNamesStayInsideTheTarget) {
     EXPECT_TRUE(HoldsPattern(target() / "x" / "a_b", 2, 7));
     // Both survive: the second takes a numbered name.
     EXPECT_TRUE(HoldsPattern(target() / "x" / "a_b_1", 3, 8));
-    EXPECT_EQ(host.recovered[0], 3);
+    EXPECT_EQ(host.session.FileSystem.Recovered(), 3);
     const QString real = QString::fromStdString(fs::canonical(target()).string());
     EXPECT_TRUE(Logged("Recovering file: a:b (from C:\\x\\ to " + real + "/x/)"));
     EXPECT_TRUE(Logged("WARNING: Auto-rename file to: " + real + "/x/a_b_1"));
@@ -105,7 +105,7 @@ TEST_F(RecoveryFlowTest, PlantedLinksAreNeverWrittenThrough) {
     EXPECT_TRUE(Logged("Can't create folder " + Settings().RecoveryTargetFolder + "Linked/"));
     // Dangling links and fifos are names taken too: the placement's own test.
     EXPECT_TRUE(HoldsPattern(target() / "link_1.txt", 2, 5));
-    EXPECT_EQ(host.recovered[0], 1);
+    EXPECT_EQ(host.session.FileSystem.Recovered(), 1);
 }
 
 TEST_F(RecoveryFlowTest, WithoutConfirmationEarlierFilesAreOverwrittenButNotFilesOfTheRun) {
@@ -244,7 +244,7 @@ TEST_F(RecoveryFlowTest, ANullThreadHandleEndsTheWaitAtOnceAndLeavesNoFile) {
     EXPECT_EQ(Read(target() / "b.txt"), "0123456789");
     const QString real = QString::fromStdString(fs::canonical(target()).string());
     EXPECT_TRUE(Logged("ERROR: File " + real + "/a.txt was not recovered"));
-    EXPECT_EQ(host.recovered[0], 0);
+    EXPECT_EQ(host.session.FileSystem.Recovered(), 0);
     EXPECT_EQ(LogLines().mid(LogLines().size() - 2),
               QStringList({"Recovery finished.", "Files recovered: 0 of 3. Could not be written: 3 "
                                                  "(nothing could be written: 2, size unknown: 1)."}));

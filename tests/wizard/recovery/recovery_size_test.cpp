@@ -114,7 +114,7 @@ TEST_F(RecoverySizeTest, SkipGoesOnCancelEndsTheRunDontAskStopsAsking) {
     EXPECT_TRUE(Logged("File first.ico skipped"));
     EXPECT_EQ(LogLines().last(), QStringLiteral("Files recovered: 1 of 2. Skipped: 1 (when asked for its size)."));
     EXPECT_EQ(fs::file_size(target() / "second.ico"), 1024u);
-    EXPECT_EQ(host.recovered[1], 1);
+    EXPECT_EQ(host.session.DriveSectors.Recovered(), 1);
 
     for (const auto& element : elements) element->SetSize(kUnknownSize);
     ConfirmDestination();
@@ -153,7 +153,7 @@ TEST_F(RecoverySizeTest, AnUnknownSizeNeverReachesTheEngine) {
     EXPECT_EQ(engine->Calls().front().size, 100u);
     EXPECT_TRUE(Logged("ERROR: Size of file mystery.bin is unknown, file skipped"));
     EXPECT_TRUE(Logged("ERROR: Size of file broken.ico is unknown, file skipped"));
-    EXPECT_EQ(host.recovered[1], 1);
+    EXPECT_EQ(host.session.DriveSectors.Recovered(), 1);
 }
 
 TEST_F(RecoverySizeTest, SizesBeyondTheDriveAreCutToIt) {
@@ -177,7 +177,7 @@ TEST_F(RecoverySizeTest, SizesBeyondTheDriveAreCutToIt) {
     EXPECT_EQ(fs::file_size(target() / "carved.bin"), 2u * 1024);
     EXPECT_EQ(fs::file_size(target() / "high.bin"), 2u * 1024);
     EXPECT_TRUE(Logged("WARNING: Size of file carved.bin passes the end of its drive, cut to 2,048 bytes"));
-    EXPECT_EQ(host.recovered[1], 3);
+    EXPECT_EQ(host.session.DriveSectors.Recovered(), 3);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST_F(FileSystemScanTest, ListsDeletedFilesThenLiveOnesTooButNeverFolders) {
     EXPECT_TRUE(host.fileSystem.ScanDone);
     EXPECT_FALSE(host.fileSystem.ScanRunning);
     EXPECT_EQ(host.advances, 0);
-    EXPECT_EQ(host.fileExistsAnswer, kPromptNo);
+    EXPECT_EQ(host.fileExistsAnswer, kFileExistsAskAgain);
     EXPECT_GE(host.thumbnailStops, 2);
     // The call that returned nothing is no record: the counters meet at the end.
     EXPECT_GE(fileSystemPage->LabelCurRecord->text().toInt(), serials.back());

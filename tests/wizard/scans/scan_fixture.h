@@ -39,7 +39,7 @@ protected:
         SetCurrentTranslation(nullptr);
         fileSystemPage = std::make_unique<TScanFileSystemPage>();
         sectorsPage = std::make_unique<TScanDriveSectorsPage>();
-        controller = std::make_unique<ScanController>(host, *fileSystemPage, *sectorsPage, window);
+        controller = std::make_unique<ScanController>(host, host.session, *fileSystemPage, *sectorsPage, window);
     }
     void TearDown() override {
         controller.reset();

@@ -2,20 +2,12 @@
 #include "wizard/forms/main/main_form.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QDateTimeEdit>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
-#include <QSpinBox>
 
 #include <cmath>
 
@@ -25,11 +17,13 @@
 #include "wizard/forms/language/language_select_form.h"
 #include "wizard/forms/main/keys_keeper.h"
 #include "wizard/forms/main/main_form_hosts.h"
+#include "wizard/forms/main/pages/autopilot_page.h"
+#include "wizard/forms/main/pages/mode_page.h"
 #include "wizard/forms/main/pages/preview_page.h"
 #include "wizard/forms/main/pages/types_page.h"
+#include "wizard/forms/main/pages/welcome_page.h"
 #include "wizard/forms/splash_form.h"
 #include "wizard/forms/types/types_panel.h"
-#include "wizard/forms/widgets/link_label.h"
 #include "wizard/help/help_keyword.h"
 #include "wizard/help/help_service.h"
 #include "wizard/model/found_files/found_files_columns.h"
@@ -41,11 +35,8 @@
 #include "wizard/translation/translation.h"
 #include "wizard/utilities/disk_access.h"
 #include "wizard/utilities/maker_info.h"
-#include "wizard/utilities/pictures/pictures.h"
 #include "wizard/utilities/program_halt.h"
 #include "wizard/utilities/system_info.h"
-#include "wizard/utilities/text/date_time.h"
-#include "wizard/utilities/text/text_helpers.h"
 #include "wizard/utilities/version_strings.h"
 
 namespace {
@@ -64,15 +55,28 @@ QSize Scaled(QSize size) {
             static_cast<int>(std::lround(size.height() * scale))};
 }
 
-// "Created between" without stored dates spans this many days up to today, so that ticking
-// it keeps the recent files instead of none.
-constexpr int kUnsetCreatedRangeDays = 30;
+// Drives named in UNDELETE_DISKS (disk images, mostly) need no access to the machine's
+// own; without either the user is told so and the start-up ends.
+void CheckDiskAccess() {
+    if (!IsWindowsNT() || IsUserAdministrator() || !qEnvironmentVariableIsEmpty("UNDELETE_DISKS")) {
+        return;
+    }
+    promptService().ask(
+        {TranslateString(QStringLiteral("Administrator access necessary. Please run the program using "
+                                        "an administrator's account on your computer."),
+                         QStringLiteral("strNoAdminPriviledgesError")),
+         TranslateString(QStringLiteral("Error"), QStringLiteral("strError")), PromptButtons::Ok,
+         PromptIcon::Error});
+    throw ProgramHalt(kHaltExitCode);
+}
 
-// A stored value of 0 (30 December 1899, what a missing value reads as) is no date: the
-// picker shows `unset` instead.
-void SetDate(QDateTimeEdit* picker, TDateTime value, const QDateTime& unset) {
-    const QDateTime date = value == 0 ? unset : DecodeDateTime(value);
-    if (date.isValid()) picker->setDateTime(date);
+// The found-file lists, sorted as they were last.
+void CreateFoundFileLists(WizardSession& session) {
+    const SettingsValues& settings = Settings();
+    session.FileSystemList = std::make_unique<TBaseSortedList>(
+        SortCodeOfColumn(FoundListKind::FileSystem, settings.GlobalFileSystemSortColumn), settings.GlobalFileSystemSortOrderAZ);
+    session.DriveSectorsList = std::make_unique<TBaseSortedList>(
+        SortCodeOfColumn(FoundListKind::DriveSectors, settings.GlobalDriveSectorsSortColumn), settings.GlobalDriveSectorsSortOrderAZ);
 }
 
 }  // namespace
@@ -123,18 +127,22 @@ void TMainForm::FormCreate() {
     }
     UpdateInterfaceLanguage();
     SetActivePage(kWelcomePage);
-    MainControlOf(kWelcomePage)->setFocus(Qt::OtherFocusReason);
+    BottomButtonNext->setFocus(Qt::OtherFocusReason);
     // Linux has no critical-error boxes to switch off: a drive without media fails its
     // reads, which the engine reports.
-    FileSystem.Clear();
-    DriveSectors.Clear();
-    FileExistsAnswer = 7;
-    ShowWelcomeTexts();
+    session_.StartAfresh();
+    session_.FileExistsAnswer = kFileExistsAskAgain;
     LoadDrivesList();
     types_->TypesPanel->setStopThumbnails([this] { StopThumbnails(); });
     types_->TypesPanel->LoadFileFormats();
-    LoadStoredChoices();
-    CreateFoundFileLists();
+    types_->LoadStoredChoices();
+    mode_->LoadStoredChoices();
+    autopilot_->LoadStoredChoices();
+    CreateFoundFileLists(session_);
+    // The pages' contents set their sort marks from the same settings.
+    PreviewImages = std::make_unique<TPreviewImageLists>();
+    PreviewFileSystemPage->SetList(session_.FileSystemList.get(), PreviewImages.get());
+    PreviewDriveSectorsPage->SetList(session_.DriveSectorsList.get(), PreviewImages.get());
     setWindowTitle(ProgramVersionStrings().ProductName);
     FirstActivation = true;
     if (settings.GlobalFirstStart) {
@@ -146,98 +154,12 @@ void TMainForm::FormCreate() {
     CheckDiskAccess();
 }
 
-void TMainForm::ShowWelcomeTexts() {
-    BottomLabelWebSite->setText(TextAfterDoubleSlash(kMakerWebSite));
-    const std::pair<QLabel*, const char*> pictures[] = {
-        {LeftTopImage, "GFX_LEFT_TOP"}, {LeftMidImage, "GFX_LEFT_MID"}, {LeftBottomImage, "GFX_LEFT_BOTT"}};
-    for (const auto& [image, resource] : pictures) {
-        QPixmap picture;
-        if (LoadPictureFromResource(QString::fromLatin1(resource), picture)) {
-            image->setPixmap(picture);
-            image->resize(picture.size());
-        }
-    }
-    LeftPanelResize();
-    welcome_.WelcomeSupportURLLabel->setText(TextAfterDoubleSlash(kMakerSupportPage));
-    welcome_.WelcomeHomepageURLLabel->setText(TextAfterDoubleSlash(kProductHomePage));
-}
-
-void TMainForm::ShowWelcomeTranslatedTexts() {
-    welcome_.WelcomeCopyrightLabel->setText(LegalNoticeText());
-    const VersionStrings& version = ProgramVersionStrings();
-    const QDateTime released = DecodeDateTime(version.ReleaseDate);
-    // The date's form is the translation's, so that no English month name is left in it.
-    const QString releaseDate = QLocale().toString(
-        released.date(), TranslateString(QStringLiteral("MMMM d, yyyy"), QStringLiteral("strMainWelcomeDateFormat")));
-    welcome_.WelcomeProgramVersionLabel->setText(
-        TranslateFormat(QStringLiteral("strMainWelcomeVersion"),
-                        QStringLiteral("%s (build %s), released on %s"), version.ProductVersion,
-                        version.Build, releaseDate));
-}
-
-void TMainForm::LoadStoredChoices() {
-    const SettingsValues& settings = Settings();
-    TTypesSheet& types = *types_;
-    types.TypesPanel->filenameCheckBox()->setChecked(settings.RecoveryFilesNameUse);
-    types.TypesPanel->filenameEdit()->setText(settings.RecoveryFilesName);
-    types.TypesCreatedBetweenCheckBox->setChecked(settings.RecoveryFilesCreatedDateUse);
-    // The pickers show dates only: the range runs from the first day's start to the last one's end.
-    const QDate today = QDate::currentDate();
-    SetDate(types.TypesCreatedStartDateTimePicker, settings.RecoveryFilesCreatedDateFrom,
-            QDateTime(today.addDays(-kUnsetCreatedRangeDays), QTime(0, 0)));
-    SetDate(types.TypesCreatedEndDateTimePicker, settings.RecoveryFilesCreatedDateTo,
-            QDateTime(today, QTime(23, 59, 59, 999)));
-    types.TypesAgeCheckBox->setChecked(settings.RecoveryFilesAgeUse);
-    types.TypesAgeEditUpDown->setValue(settings.RecoveryFilesAgeCount);
-    types.TypesAgeComboBox->setCurrentIndex(settings.RecoveryFilesAgeType);
-    types.TypesSizeCheckBox->setChecked(settings.RecoveryFilesSizeUse);
-    types.TypesSizeSignComboBox->setCurrentIndex(settings.RecoveryFilesSizeSign);
-    types.TypesSizeValueEditUpDown->setValue(settings.RecoveryFilesSizeCount);
-    types.TypesSizeUnitComboBox->setCurrentIndex(settings.RecoveryFilesSizeType);
-    if (settings.RecoveryFilesCreatedDateUse || settings.RecoveryFilesAgeUse ||
-        settings.RecoveryFilesSizeUse) {
-        types.TypesPanel->TypesShowFiltersButtonClick();
-    }
-    (settings.RecoverySearchExisting ? mode_.ModeCorruptedRadioButton : mode_.ModeDeletedRadioButton)
-        ->setChecked(true);
-    autopilot_.AutopilotCheckBox->setChecked(settings.RecoveryAutoPilot);
-    // The edit's change handler stores the text back, with its trailing delimiter.
-    autopilot_.AutopilotFolderEdit->setText(settings.RecoveryTargetFolder);
-    autopilot_.AutopilotKeepFolderStructureCheckBox->setChecked(settings.RecoveryKeepFolderStructure);
-}
-
-void TMainForm::CreateFoundFileLists() {
-    const SettingsValues& settings = Settings();
-    FileSystemList = std::make_unique<TBaseSortedList>(
-        SortCodeOfColumn(FoundListKind::FileSystem, settings.GlobalFileSystemSortColumn), settings.GlobalFileSystemSortOrderAZ);
-    DriveSectorsList = std::make_unique<TBaseSortedList>(
-        SortCodeOfColumn(FoundListKind::DriveSectors, settings.GlobalDriveSectorsSortColumn), settings.GlobalDriveSectorsSortOrderAZ);
-    // The pages' contents set their sort marks from the same settings.
-    PreviewImages = std::make_unique<TPreviewImageLists>();
-    PreviewFileSystemPage->SetList(FileSystemList.get(), PreviewImages.get());
-    PreviewDriveSectorsPage->SetList(DriveSectorsList.get(), PreviewImages.get());
-}
-
-void TMainForm::CheckDiskAccess() {
-    // Drives named in UNDELETE_DISKS (disk images, mostly) need no access to the machine's own.
-    if (!IsWindowsNT() || IsUserAdministrator() || !qEnvironmentVariableIsEmpty("UNDELETE_DISKS")) {
-        return;
-    }
-    promptService().ask(
-        {TranslateString(QStringLiteral("Administrator access necessary. Please run the program using "
-                                        "an administrator's account on your computer."),
-                         QStringLiteral("strNoAdminPriviledgesError")),
-         TranslateString(QStringLiteral("Error"), QStringLiteral("strError")), PromptButtons::Ok,
-         PromptIcon::Error});
-    throw ProgramHalt(kHaltExitCode);
-}
-
 void TMainForm::UpdateInterfaceLanguage() {
     if (!Settings().GlobalLanguage.isEmpty()) {
         UseLanguageFile(Settings().GlobalLanguage);
     }
     TranslateForm({this});
-    ShowWelcomeTranslatedTexts();
+    welcome_->ShowTranslatedTexts();
     types_->TypesPanel->ShowTranslatedTexts();
 }
 
@@ -293,7 +215,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 bool TMainForm::CloseAllowed() {
     if (closePending_) return !Busy();
     if (OpenRecoveryWindow()) return false;
-    const bool scanning = FileSystem.ScanRunning || DriveSectors.ScanRunning;
+    const bool scanning = session_.FileSystem.ScanRunning || session_.DriveSectors.ScanRunning;
     // A rescan or a recovery is not interrupted.
     if (Busy() && !scanning) return false;
     if (ActivePage() != kFinishPage && Settings().ConfirmationsShutdown) {
@@ -307,7 +229,7 @@ bool TMainForm::CloseAllowed() {
     if (!scanning) return true;
     // The window closes once the scan has stopped.
     for (WorkHalf half : {WorkHalf::FileSystem, WorkHalf::DriveSectors}) {
-        if (StateOf(half).ScanRunning) StopScanForClose(half);
+        if (session_.StateOf(half).ScanRunning) StopScanForClose(half);
     }
     closePending_ = true;
     return false;

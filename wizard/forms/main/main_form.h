@@ -1,7 +1,8 @@
 #pragma once
 // The wizard's main window: side pictures, a stack of ten pages and a bottom bar of
-// buttons. One routine, CheckState, sets up whichever page is active; Next and Back move
-// through the pages with their checks; the auto-pilot recovers and moves on by itself.
+// buttons. One routine, CheckState, sets up whichever page is active by asking the page
+// (wizard_page.h); Next and Back move through the pages with their checks; the scans start
+// on their pages, and the auto-pilot recovers and moves on by itself.
 //
 // CheckState is one driver: a call made while it runs (a scan starting or ending, the
 // drive list changing) only refreshes the buttons, and a scan or the auto-pilot that wants
@@ -22,27 +23,14 @@
 #include <QTimer>
 
 #include <memory>
-#include <optional>
-#include <vector>
 
-#include "wizard/forms/main/pages/autopilot_page.h"
-#include "wizard/forms/main/pages/drive_select_page.h"
-#include "wizard/forms/main/pages/finish_page.h"
-#include "wizard/forms/main/pages/mode_page.h"
-#include "wizard/forms/main/pages/welcome_page.h"
 #include "wizard/forms/main/window_placement.h"
 #include "wizard/help/help_file.h"
-#include "wizard/model/drive_item.h"
-#include "wizard/model/formats/data_storage.h"
-#include "wizard/model/found_files/base_sorted_list.h"
-#include "wizard/model/recovery_drive.h"
-#include "wizard/scans/work_half.h"
+#include "wizard/model/wizard_session.h"
 
 class DeviceMonitor;
 class QDialog;
 class MessageWindow;
-class QHeaderView;
-class QLabel;
 class QMenu;
 class QPushButton;
 class QStackedWidget;
@@ -56,8 +44,14 @@ class ScanController;
 class TScanDriveSectorsPage;
 class TScanFileSystemPage;
 class TScanPageBase;
+class TAutopilotPage;
+class TDriveSelectPage;
+class TFinishPage;
+class TModePage;
 class TSplashForm;
 class TTypesSheet;
+class TWelcomePage;
+class TWizardPage;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -118,18 +112,9 @@ public:
     void BottomButtonCloseClick();
     void BottomButtonHelpClick();
     void BottomButtonMenuClick();
-    // Takes the list's selection: a drive other than the one the found files belong to
-    // (by identity, so a reload or a passing empty selection changes nothing) starts afresh.
-    void DriveSelectListViewDrivesClick();
-    void DriveSelectTabSheetShow();
+    // Another drive was chosen on the drive page: the pages and the session forget what
+    // was found on the last one.
     void DriveSelectDriveChanged();
-    void DriveSelectPopupMiPropertiesClick();
-    void DriveSelectPopupMiRescanClick();
-    void AutopilotFolderEditChange(const QString& text);
-    void AutopilotFolderBrowseClick();
-    void FinishExploreButtonClick();
-    void FinishFeedbackButtonClick();
-    void FinishNewButtonClick();
     // "&Recover" of a preview page: the half's recover-pressed flag, then DoRealRecovery
     // with the pages disabled.
     void PreviewMiRecoverClick(WorkHalf half);
@@ -145,24 +130,19 @@ public:
     // The engine's messages during the scans go to this window.
     MessageWindow& EngineWindow() const { return *engineWindow_; }
 
-    // The drive chosen on the drive page; shared with the files found on it.
-    std::shared_ptr<const TRecoveryDrive> SelectedDrive;
-    std::unique_ptr<TBaseSortedList> FileSystemList;
-    std::unique_ptr<TBaseSortedList> DriveSectorsList;
+    // The chosen drive, the found files and the state of each half; the scans and the
+    // recovery work on it.
+    WizardSession& Session() { return session_; }
     // The pictures both preview pages show.
     std::unique_ptr<TPreviewImageLists> PreviewImages;
-    TWorkHalfState FileSystem;
-    TWorkHalfState DriveSectors;
-    int FileExistsAnswer = 7;
     bool FirstActivation = false;
 
+    TDriveSelectPage* DriveSelectPage = nullptr;
     TScanFileSystemPage* ScanFileSystemPage = nullptr;
     TPreviewPage* PreviewFileSystemPage = nullptr;
     TScanDriveSectorsPage* ScanDriveSectorsPage = nullptr;
     TPreviewPage* PreviewDriveSectorsPage = nullptr;
 
-    TWorkHalfState& StateOf(WorkHalf half);
-    TBaseSortedList& ListOf(WorkHalf half);
     TScanPageBase* ScanPageOf(WorkHalf half) const;
 
     // The thumbnail worker reads the found files: it stops before they change.
@@ -189,7 +169,6 @@ protected:
 private:
     // Building the window.
     void BuildLayout();
-    QWidget* BuildSidePanel();
     QWidget* BuildPages();
     QWidget* BuildBottomBar();
     void BuildMainMenu();
@@ -197,62 +176,32 @@ private:
     void RestoreFocusAfterMenu();
     void ConnectHandlers();
     void CreateWorkers();
-    void LeftPanelResize();
-    // An Up or Down key on the drive list while no drive is chosen chooses the first.
-    bool TakeFirstDriveByArrow(int key);
 
     // Start-up.
     void FormCreate();
     void FormActivate();
-    void ShowWelcomeTexts();
-    // The welcome page's texts that the code builds: made again with every language.
-    void ShowWelcomeTranslatedTexts();
-    void LoadStoredChoices();
-    void CreateFoundFileLists();
-    void CheckDiskAccess();
 
     // The driver.
+    TWizardPage* PageAt(int page) const;
     void UpdatePageControls();
-    void UpdateTypesFilters();
+    // The scan of a scan page starts, and the auto-pilot recovers on a preview page.
     void RunPageActions();
     bool TakeAdvance();
     void AfterStateChange();
-    void StartScan(WorkHalf half);
     void AutoPilotStep(WorkHalf half);
+    // The page's set-up on entry, then the focus on its main control.
     void PageShown(int page);
-    QWidget* MainControlOf(int page) const;
 
-    // Next from a page: its check, then its values into the settings.
-    bool LeavePage(int page);
-    bool TypesPageAllowsLeaving();
-    bool AutopilotPageAllowsLeaving();
-    bool PreviewPageAllowsLeaving(WorkHalf half);
-    void StoreTypesPage();
-
-    // The drive list.
-    // Busy, or a recovery's progress window still open: a reload waits, so that the chosen
-    // drive does not go from under the run or from behind its window.
-    bool ReloadWaits() const;
-    void FillDriveList();
-    // Selects the listed drive of that identity; false when none is listed.
-    bool RestoreSelection(const DriveIdentity& selected);
     // The chosen drive left the list while a later page showed: the auto-pilot ends and
     // the drive page shows, with a message.
     void ReturnForLostDrive(const TRecoveryDrive& lost);
-    // Whether the engine's record at the chosen drive's index is still that drive; says
-    // so when not. Checked before the index or the drive the engine has open is used.
-    bool ChosenDriveInPlace();
-
-    // Placement.
-    WindowPlacementRecord CurrentPlacement() const;
-    void ApplyPlacement(const WindowPlacementRecord& placement);
-    std::vector<QHeaderView*> StoredColumnHeaders() const;
 
     // Closing.
     bool CloseAllowed();
     void StopScanForClose(WorkHalf half);
 
     TSplashForm* splash_;
+    WizardSession session_;
     MessageWindow* engineWindow_ = nullptr;
     DeviceMonitor* deviceMonitor_ = nullptr;
     std::unique_ptr<MainFormScanHost> scanHost_;
@@ -261,10 +210,6 @@ private:
     std::unique_ptr<RecoveryFlow> recovery_;
     QTimer DeviceArrivalTimer;
 
-    QWidget* LeftPanel = nullptr;
-    QLabel* LeftTopImage = nullptr;
-    QLabel* LeftMidImage = nullptr;
-    QLabel* LeftBottomImage = nullptr;
     QStackedWidget* PageControlMain = nullptr;
     QPushButton* BottomButtonMenu = nullptr;
     QPushButton* BottomButtonBack = nullptr;
@@ -277,17 +222,11 @@ private:
     // The Menu button was pressed by the mouse, not by a key: its menu opens at the pointer.
     bool menuClicked_ = false;
 
-    WelcomePage welcome_{};
-    DriveSelectPage drives_{};
+    TWelcomePage* welcome_ = nullptr;
     TTypesSheet* types_ = nullptr;
-    ModePage mode_{};
-    AutopilotPage autopilot_{};
-    FinishPage finish_{};
-
-    // The drive the found files and the halves' state belong to; none at first.
-    std::optional<DriveIdentity> workDrive_;
-    // The drives of the list's rows, in row order.
-    std::vector<std::shared_ptr<const TRecoveryDrive>> listedDrives_;
+    TModePage* mode_ = nullptr;
+    TAutopilotPage* autopilot_ = nullptr;
+    TFinishPage* finish_ = nullptr;
 
     int checkStateDepth_ = 0;
     int advanceFrom_ = -1;  // the page that asked to be left, or -1
@@ -295,8 +234,7 @@ private:
     bool recoveryRunning_ = false;
     bool closePending_ = false;
     bool placementRead_ = false;
-    // Placement values Qt has no use for, written back as they were read.
-    std::uint32_t storedFlags_ = 0;
-    QPoint storedMinPosition_{-1, -1};
-    QPoint storedMaxPosition_{-1, -1};
+    // The placement as last read: its flags and minimized and maximized positions, of no
+    // use to Qt, are written back as they were.
+    WindowPlacementRecord storedPlacement_;
 };

@@ -1,6 +1,7 @@
 #pragma once
-// What the main window lends the scans and the recovery: its selected drive, its lists and
-// the state of each half, its page driver, and the one engine settings record.
+// What the main window lends the scans and the recovery besides its session: its page
+// driver, the thumbnail worker, the owner of their boxes, the preview pages' selections
+// and the one engine settings record.
 
 #include "wizard/recovery/recovery_flow.h"
 #include "wizard/scans/scan_host.h"
@@ -11,12 +12,6 @@ class MainFormScanHost final : public ScanHost {
 public:
     explicit MainFormScanHost(TMainForm& form) : form_(form) {}
 
-    std::shared_ptr<const TRecoveryDrive> SelectedDrive() const override;
-    TBaseSortedList& FileSystemList() override;
-    TBaseSortedList& DriveSectorsList() override;
-    TWorkHalfState& FileSystemHalf() override;
-    TWorkHalfState& DriveSectorsHalf() override;
-    void SetFileExistsAnswer(int answer) override;
     void CheckState() override;
     void RequestAdvance() override;
     void TurnAutoPilotOff() override;
@@ -33,8 +28,6 @@ public:
     explicit MainFormRecoveryHost(TMainForm& form) : form_(form) {}
 
     std::vector<TBaseElement*> SelectedElements(bool fileSystemList) override;
-    void CountRecovered(bool fileSystemList, const TBaseElement& element) override;
-    int& FileExistsAnswer() override;
     EngineSettings& EngineRecord() override;
     bool OnSourceDrive(const struct stat& target) override;
     QWidget* DialogOwner() override;

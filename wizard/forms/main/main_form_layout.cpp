@@ -1,36 +1,36 @@
 // The main window's layout: side pictures on the left, the pages, the bottom bar.
 #include <QAbstractButton>
-#include <QCheckBox>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <initializer_list>
 
 #include "wizard/bridge/handler_guard.h"
 #include "wizard/forms/about_form.h"
 #include "wizard/forms/advanced_params_form.h"
 #include "wizard/forms/main/main_form.h"
+#include "wizard/forms/main/pages/autopilot_page.h"
+#include "wizard/forms/main/pages/drive_select_page.h"
+#include "wizard/forms/main/pages/finish_page.h"
+#include "wizard/forms/main/pages/mode_page.h"
 #include "wizard/forms/main/pages/preview_page.h"
 #include "wizard/forms/main/pages/types_page.h"
-#include "wizard/forms/types/types_panel.h"
+#include "wizard/forms/main/pages/welcome_page.h"
+#include "wizard/forms/main/side_panel.h"
 #include "wizard/forms/widgets/link_label.h"
 #include "wizard/scans/scan_pages.h"
 #include "wizard/utilities/execute_program.h"
 #include "wizard/utilities/maker_info.h"
+#include "wizard/utilities/text/text_helpers.h"
 
 namespace {
-
-// The side panel's blue (red 0x59, green 0x91, blue 0xDE).
-const QColor kSidePanelColour(0x59, 0x91, 0xDE);
-constexpr int kSidePanelWidth = 160;
 
 QPushButton* AddButton(QWidget* parent, const char* name, const QString& caption) {
     auto* button = new QPushButton(caption, parent);
@@ -38,19 +38,6 @@ QPushButton* AddButton(QWidget* parent, const char* name, const QString& caption
     // Return presses the focused button, as in a dialog; elsewhere it means Next.
     button->setAutoDefault(true);
     return button;
-}
-
-QWidget* AddSheet(QStackedWidget* stack, const char* name) {
-    auto* sheet = new QWidget(stack);
-    sheet->setObjectName(QString::fromLatin1(name));
-    stack->addWidget(sheet);
-    return sheet;
-}
-
-// Connects a signal to a handler that must not let an exception out.
-template <class Sender, class Signal, class Handler>
-void OnSignal(Sender* sender, Signal signal, QObject* context, Handler handler) {
-    QObject::connect(sender, signal, context, [handler](auto&&...) { RunGuarded(handler); });
 }
 
 }  // namespace
@@ -61,7 +48,7 @@ void TMainForm::BuildLayout() {
     auto* top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(0);
-    top->addWidget(BuildSidePanel());
+    top->addWidget(new TSidePanel(this));
     top->addWidget(BuildPages(), 1);
     auto* bevel = new QFrame(central);
     bevel->setFrameShape(QFrame::HLine);
@@ -76,52 +63,25 @@ void TMainForm::BuildLayout() {
     BuildMainMenu();
 }
 
-QWidget* TMainForm::BuildSidePanel() {
-    LeftPanel = new QWidget(this);
-    LeftPanel->setObjectName(QStringLiteral("LeftPanel"));
-    LeftPanel->setFixedWidth(kSidePanelWidth);
-    LeftPanel->setAutoFillBackground(true);
-    QPalette blue = LeftPanel->palette();
-    blue.setColor(QPalette::Window, kSidePanelColour);
-    LeftPanel->setPalette(blue);
-    for (auto [image, name] : {std::pair{&LeftTopImage, "LeftTopImage"},
-                               std::pair{&LeftMidImage, "LeftMidImage"},
-                               std::pair{&LeftBottomImage, "LeftBottomImage"}}) {
-        *image = new QLabel(LeftPanel);
-        (*image)->setObjectName(QString::fromLatin1(name));
-    }
-    LeftPanel->installEventFilter(this);
-    return LeftPanel;
-}
-
-void TMainForm::LeftPanelResize() {
-    const int panelWidth = LeftPanel->width();
-    const int panelHeight = LeftPanel->height();
-    LeftTopImage->move((panelWidth - LeftTopImage->width()) / 2, 0);
-    LeftMidImage->move((panelWidth - LeftMidImage->width()) / 2,
-                       (panelHeight - LeftMidImage->height()) / 2 + 25);
-    LeftBottomImage->move((panelWidth - LeftBottomImage->width()) / 2,
-                          panelHeight - LeftBottomImage->height());
-}
-
 QWidget* TMainForm::BuildPages() {
     PageControlMain = new QStackedWidget(this);
     PageControlMain->setObjectName(QStringLiteral("PageControlMain"));
-    welcome_ = BuildWelcomePage(AddSheet(PageControlMain, "WelcomeTabSheet"));
-    drives_ = BuildDriveSelectPage(AddSheet(PageControlMain, "DriveSelectTabSheet"));
+    // In the order of WizardPage.
+    welcome_ = new TWelcomePage(PageControlMain);
+    DriveSelectPage = new TDriveSelectPage(session_, PageControlMain);
     types_ = new TTypesSheet(PageControlMain);
-    PageControlMain->addWidget(types_);
-    mode_ = BuildModePage(AddSheet(PageControlMain, "ModeTabSheet"));
-    autopilot_ = BuildAutopilotPage(AddSheet(PageControlMain, "AutopilotTabSheet"));
+    mode_ = new TModePage(PageControlMain);
+    autopilot_ = new TAutopilotPage(PageControlMain);
     ScanFileSystemPage = new TScanFileSystemPage(PageControlMain);
-    PageControlMain->addWidget(ScanFileSystemPage);
     PreviewFileSystemPage = new TPreviewPage(WorkHalf::FileSystem, PageControlMain);
-    PageControlMain->addWidget(PreviewFileSystemPage);
     ScanDriveSectorsPage = new TScanDriveSectorsPage(PageControlMain);
-    PageControlMain->addWidget(ScanDriveSectorsPage);
     PreviewDriveSectorsPage = new TPreviewPage(WorkHalf::DriveSectors, PageControlMain);
-    PageControlMain->addWidget(PreviewDriveSectorsPage);
-    finish_ = BuildFinishPage(AddSheet(PageControlMain, "FinishTabSheet"));
+    finish_ = new TFinishPage(PageControlMain);
+    for (TWizardPage* page : std::initializer_list<TWizardPage*>{
+             welcome_, DriveSelectPage, types_, mode_, autopilot_, ScanFileSystemPage, PreviewFileSystemPage,
+             ScanDriveSectorsPage, PreviewDriveSectorsPage, finish_}) {
+        PageControlMain->addWidget(page);
+    }
     for (QPushButton* button : PageControlMain->findChildren<QPushButton*>()) button->setAutoDefault(true);
     return PageControlMain;
 }
@@ -134,6 +94,7 @@ QWidget* TMainForm::BuildBottomBar() {
     BottomButtonMenu->setFocusPolicy(Qt::TabFocus);
     BottomButtonMenu->installEventFilter(this);
     BottomLabelWebSite = new TLinkLabel(QStringLiteral("BottomLabelWebSite"), TLinkLabel::Hover::OnMove, bar);
+    BottomLabelWebSite->setText(TextAfterDoubleSlash(kMakerWebSite));
     BottomButtonBack = AddButton(bar, "BottomButtonBack", QStringLiteral("< &Back"));
     BottomButtonNext = AddButton(bar, "BottomButtonNext", QStringLiteral("&Next >"));
     BottomButtonNext->setDefault(true);
@@ -192,40 +153,21 @@ void TMainForm::ConnectHandlers() {
     OnSignal(PageControlMain, &QStackedWidget::currentChanged, this,
              [this] { PageShown(PageControlMain->currentIndex()); });
 
-    const std::pair<TLinkLabel*, QString> links[] = {{BottomLabelWebSite, kMakerWebSite},
-                                                     {welcome_.WelcomeSupportURLLabel, kMakerSupportPage},
-                                                     {welcome_.WelcomeHomepageURLLabel, kProductHomePage}};
-    for (const auto& [link, address] : links) {
-        OnSignal(link, &TLinkLabel::clicked, this, [address] { ExecuteProgram(address, QString()); });
+    // A page's control changed what the page allows.
+    for (int page = 0; page < kPageCount; ++page) {
+        OnSignal(PageAt(page), &TWizardPage::completeChanged, this, [this] { CheckState(); });
     }
 
-    QTreeWidget* list = drives_.DriveSelectListViewDrives;
-    OnSignal(list, &QTreeWidget::itemSelectionChanged, this, [this] { DriveSelectListViewDrivesClick(); });
-    connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint& position) {
-        drives_.DriveSelectPopupMenu->popup(list->viewport()->mapToGlobal(position));
+    OnSignal(BottomLabelWebSite, &TLinkLabel::clicked, this, [] { ExecuteProgram(kMakerWebSite, QString()); });
+
+    OnSignal(DriveSelectPage, &TDriveSelectPage::DriveChanged, this, [this] { DriveSelectDriveChanged(); });
+    OnSignal(DriveSelectPage, &TDriveSelectPage::NextRequested, this, [this] { BottomButtonNextClick(); });
+    OnSignal(DriveSelectPage, &TDriveSelectPage::RescanRequested, this, [this] { LoadDrivesList(); });
+    OnSignal(finish_, &TFinishPage::AnotherDriveRequested, this, [this] {
+        if (OpenRecoveryWindow()) return;
+        // Showing the drive page takes its selection again and sets the page up.
+        SetActivePage(kDriveSelectPage);
     });
-    list->installEventFilter(this);
-    list->viewport()->installEventFilter(this);
-    OnSignal(drives_.DriveSelectPopupMiSelect, &QAction::triggered, this, [this] { BottomButtonNextClick(); });
-    OnSignal(drives_.DriveSelectPopupMiProperties, &QAction::triggered, this,
-             [this] { DriveSelectPopupMiPropertiesClick(); });
-    OnSignal(drives_.DriveSelectPopupMiRescan, &QAction::triggered, this,
-             [this] { DriveSelectPopupMiRescanClick(); });
-
-    // The filter check boxes take CheckState as their click handler.
-    for (QCheckBox* box : {types_->TypesPanel->filenameCheckBox(), types_->TypesCreatedBetweenCheckBox,
-                           types_->TypesAgeCheckBox, types_->TypesSizeCheckBox}) {
-        OnSignal(box, &QCheckBox::toggled, this, [this] { CheckState(); });
-    }
-
-    connect(autopilot_.AutopilotFolderEdit, &QLineEdit::textChanged, this,
-            [this](const QString& text) { RunGuarded([&] { AutopilotFolderEditChange(text); }); });
-    OnSignal(autopilot_.AutopilotFolderBrowse, &QPushButton::clicked, this,
-             [this] { AutopilotFolderBrowseClick(); });
-
-    OnSignal(finish_.FinishExploreButton, &QPushButton::clicked, this, [this] { FinishExploreButtonClick(); });
-    OnSignal(finish_.FinishFeedbackButton, &QPushButton::clicked, this, [this] { FinishFeedbackButtonClick(); });
-    OnSignal(finish_.FinishNewButton, &QPushButton::clicked, this, [this] { FinishNewButtonClick(); });
 
     for (TPreviewPage* page : {PreviewFileSystemPage, PreviewDriveSectorsPage}) {
         OnSignal(page, &TPreviewPage::RecoverRequested, this,
@@ -233,37 +175,11 @@ void TMainForm::ConnectHandlers() {
     }
 }
 
-bool TMainForm::TakeFirstDriveByArrow(int key) {
-    // The list's own arrow handling would step past the first drive, which it made
-    // current (unselected) when it got the focus, or, with one drive, do nothing.
-    QTreeWidget* list = drives_.DriveSelectListViewDrives;
-    if ((key != Qt::Key_Up && key != Qt::Key_Down) || !list->selectedItems().isEmpty() ||
-        list->topLevelItemCount() == 0) {
-        return false;
-    }
-    list->setCurrentItem(list->topLevelItem(0));
-    return true;
-}
-
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == LeftPanel && event->type() == QEvent::Resize) {
-        LeftPanelResize();
-    } else if (watched == BottomButtonMenu && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == BottomButtonMenu && event->type() == QEvent::MouseButtonRelease) {
         // The button clicks on this release when it is enabled and the release is on it.
         menuClicked_ = BottomButtonMenu->isEnabled() &&
                        BottomButtonMenu->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint());
-    } else if (watched == drives_.DriveSelectListViewDrives && event->type() == QEvent::KeyPress) {
-        if (TakeFirstDriveByArrow(static_cast<QKeyEvent*>(event)->key())) return true;
-    } else if (watched == drives_.DriveSelectListViewDrives->viewport()) {
-        QTreeWidget* list = drives_.DriveSelectListViewDrives;
-        if (event->type() == QEvent::MouseButtonPress &&
-            !list->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint())) {
-            // A click beside the drives chooses none.
-            list->clearSelection();
-        } else if (event->type() == QEvent::MouseButtonDblClick) {
-            // Also on the list's empty part: Next then finds no drive and stays.
-            RunGuarded([this] { BottomButtonNextClick(); });
-        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 
 #include "wizard/forms/main/main_form.h"
+#include "wizard/forms/main/pages/drive_select_page.h"
 #include "wizard/forms/main/pages/preview_page.h"
 
 namespace {
@@ -17,20 +18,14 @@ QList<QRect> ScreenAreas() {
     return areas;
 }
 
-}  // namespace
-
-std::vector<QHeaderView*> TMainForm::StoredColumnHeaders() const {
-    return {drives_.DriveSelectListViewDrives->header(), PreviewFileSystemPage->ListView->horizontalHeader(),
-            PreviewDriveSectorsPage->ListView->horizontalHeader()};
-}
-
-WindowPlacementRecord TMainForm::CurrentPlacement() const {
+// The window's placement now, with the values Qt has no use for from `kept`.
+WindowPlacementRecord CurrentPlacement(const QWidget& window, const WindowPlacementRecord& kept) {
     WindowPlacementRecord record;
-    record.flags = storedFlags_;
-    record.minPosition = storedMinPosition_;
-    record.maxPosition = storedMaxPosition_;
-    record.showCmd = isMaximized() ? kShowMaximized : isMinimized() ? kShowMinimized : kShowNormal;
-    const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+    record.flags = kept.flags;
+    record.minPosition = kept.minPosition;
+    record.maxPosition = kept.maxPosition;
+    record.showCmd = window.isMaximized() ? kShowMaximized : window.isMinimized() ? kShowMinimized : kShowNormal;
+    const QRect normal = window.isMaximized() || window.isMinimized() ? window.normalGeometry() : window.geometry();
     record.left = normal.left();
     record.top = normal.top();
     record.right = normal.left() + normal.width();
@@ -38,28 +33,35 @@ WindowPlacementRecord TMainForm::CurrentPlacement() const {
     return record;
 }
 
-void TMainForm::ApplyPlacement(const WindowPlacementRecord& placement) {
-    // Kept only to be written back: Qt places minimized and maximized windows itself.
-    storedFlags_ = placement.flags;
-    storedMinPosition_ = placement.minPosition;
-    storedMaxPosition_ = placement.maxPosition;
+void ApplyPlacement(QWidget& window, const WindowPlacementRecord& placement) {
     if (const std::optional<QRect> normal = UsableNormalRect(placement, ScreenAreas())) {
-        setGeometry(*normal);
+        window.setGeometry(*normal);
     }
     if (placement.showCmd == kShowMaximized) {
-        setWindowState(Qt::WindowMaximized);
+        window.setWindowState(Qt::WindowMaximized);
     } else if (placement.showCmd == kShowMinimized) {
-        setWindowState(Qt::WindowMinimized);
+        window.setWindowState(Qt::WindowMinimized);
     }
 }
 
+// The list headers whose column widths are stored, in the stored order.
+std::vector<QHeaderView*> StoredColumnHeaders(const TMainForm& form) {
+    return {form.DriveSelectPage->DriveSelectListViewDrives->header(),
+            form.PreviewFileSystemPage->ListView->horizontalHeader(),
+            form.PreviewDriveSectorsPage->ListView->horizontalHeader()};
+}
+
+}  // namespace
+
 void TMainForm::RegReadPosition() {
     placementRead_ = true;
-    const StoredPlacement stored = ReadStoredPlacement(CurrentPlacement());
+    const StoredPlacement stored = ReadStoredPlacement(CurrentPlacement(*this, storedPlacement_));
     if (!stored.placement) return;
-    ApplyPlacement(*stored.placement);
+    // Kept only to be written back: Qt places minimized and maximized windows itself.
+    storedPlacement_ = *stored.placement;
+    ApplyPlacement(*this, *stored.placement);
     std::size_t next = 0;
-    for (QHeaderView* header : StoredColumnHeaders()) {
+    for (QHeaderView* header : StoredColumnHeaders(*this)) {
         for (int column = 0; column < header->count(); ++column, ++next) {
             if (next >= stored.columnWidths.size()) return;
             header->resizeSection(column, UsableColumnWidth(stored.columnWidths[next]));
@@ -70,10 +72,10 @@ void TMainForm::RegReadPosition() {
 void TMainForm::RegWritePosition() {
     std::array<int, kStoredColumnCount> widths{};
     std::size_t next = 0;
-    for (QHeaderView* header : StoredColumnHeaders()) {
+    for (QHeaderView* header : StoredColumnHeaders(*this)) {
         for (int column = 0; column < header->count() && next < widths.size(); ++column) {
             widths[next++] = header->sectionSize(column);
         }
     }
-    WriteStoredPlacement(CurrentPlacement(), widths);
+    WriteStoredPlacement(CurrentPlacement(*this, storedPlacement_), widths);
 }

@@ -4,6 +4,7 @@
 
 #include "wizard/forms/main/main_form.h"
 #include "wizard/forms/main/main_form_hosts.h"
+#include "wizard/forms/main/pages/drive_select_page.h"
 #include "wizard/forms/preview/thumbnails_thread.h"
 #include "wizard/recovery/recovery_flow.h"
 #include "wizard/scans/engine_params.h"
@@ -11,10 +12,10 @@
 
 void TMainForm::CreateWorkers() {
     scanHost_ = std::make_unique<MainFormScanHost>(*this);
-    scans_ = std::make_unique<ScanController>(*scanHost_, *ScanFileSystemPage, *ScanDriveSectorsPage,
+    scans_ = std::make_unique<ScanController>(*scanHost_, session_, *ScanFileSystemPage, *ScanDriveSectorsPage,
                                               *engineWindow_);
     recoveryHost_ = std::make_unique<MainFormRecoveryHost>(*this);
-    recovery_ = std::make_unique<RecoveryFlow>(*recoveryHost_);
+    recovery_ = std::make_unique<RecoveryFlow>(*recoveryHost_, session_);
 }
 
 void TMainForm::StartScanFileSystem() { scans_->ScanFileSystemButtonStartClick(); }
@@ -23,7 +24,7 @@ void TMainForm::StartScanDriveSectors() { scans_->ScanDriveSectorsButtonStartCli
 
 bool TMainForm::DoRealRecovery(WorkHalf half) {
     // The engine copies from the drive it has open, which the scans chose by this index.
-    if (!ChosenDriveInPlace()) return false;
+    if (!DriveSelectPage->ChosenDriveInPlace()) return false;
     bool completed = false;
     {
         // From its destination dialog on: a reload could take the run's drive away.
@@ -46,7 +47,7 @@ QDialog* TMainForm::OpenRecoveryWindow() const {
 
 void TMainForm::StopScanForClose(WorkHalf half) {
     // Unlike the scan's Stop, the auto-pilot setting stays as the user chose it.
-    StateOf(half).StopRequested = true;
+    session_.StateOf(half).StopRequested = true;
     ScanPageOf(half)->ShowRunning(true, true);
     StopEngineSearch(RunEngineSettings());
 }

@@ -40,8 +40,8 @@ protected:
             TMainForm::StartScanFileSystem();
             return;
         }
-        FileSystem.StopRequested = false;
-        FileSystem.ScanRunning = true;
+        Session().FileSystem.StopRequested = false;
+        Session().FileSystem.ScanRunning = true;
         CheckState();
         EngineSettings& settings = RunEngineSettings();
         settings = EngineSettings{};
@@ -52,10 +52,10 @@ protected:
             pumpingWait(search);
             CloseHandle(search);
         }
-        log.append(FileSystem.StopRequested ? QStringLiteral("Search cancelled")
+        log.append(Session().FileSystem.StopRequested ? QStringLiteral("Search cancelled")
                                             : QStringLiteral("Search finished"));
-        FileSystem.ScanRunning = false;
-        FileSystem.ScanDone = true;
+        Session().FileSystem.ScanRunning = false;
+        Session().FileSystem.ScanDone = true;
         CheckState();
     }
 };
@@ -86,7 +86,7 @@ TEST_F(MainFormAutopilotTest, ACompletedRecoveryMovesOnToTheFinishUnattended) {
     EXPECT_EQ(standIn->depths, (std::vector{1, 1})) << "the driver never calls itself";
     EXPECT_FALSE(button("BottomButtonNext")->isEnabled()) << "the finish page's buttons";
     EXPECT_TRUE(button("BottomButtonBack")->isEnabled());
-    EXPECT_TRUE(form->FileSystem.AutoRecoveryDone && form->DriveSectors.AutoRecoveryDone);
+    EXPECT_TRUE(form->Session().FileSystem.AutoRecoveryDone && form->Session().DriveSectors.AutoRecoveryDone);
 }
 
 TEST_F(MainFormAutopilotTest, ARecoveryFallingShortStopsTheAutopilotForGood) {
@@ -96,7 +96,7 @@ TEST_F(MainFormAutopilotTest, ARecoveryFallingShortStopsTheAutopilotForGood) {
     clickNext();
     ASSERT_EQ(form->ActivePage(), TMainForm::kPreviewFileSystemPage);
     EXPECT_FALSE(Settings().RecoveryAutoPilot);
-    EXPECT_TRUE(form->FileSystem.StopRequested);
+    EXPECT_TRUE(form->Session().FileSystem.StopRequested);
     EXPECT_TRUE(form->centralWidget()->isEnabled());
 
     clickBack();
@@ -116,8 +116,8 @@ TEST_F(MainFormAutopilotTest, ARecoveryFailureIsReportedAndTheStepFinished) {
     prompts.expect(QStringLiteral("target folder vanished"), kPromptOk);
     clickNext();
     EXPECT_EQ(form->ActivePage(), TMainForm::kPreviewFileSystemPage);
-    EXPECT_FALSE(form->FileSystem.AutoRecoveryRunning);
-    EXPECT_TRUE(form->FileSystem.AutoRecoveryDone);
+    EXPECT_FALSE(form->Session().FileSystem.AutoRecoveryRunning);
+    EXPECT_TRUE(form->Session().FileSystem.AutoRecoveryDone);
     EXPECT_TRUE(form->centralWidget()->isEnabled());
     EXPECT_EQ(form->CheckStateDepth(), 0);
 }
@@ -128,13 +128,13 @@ TEST_F(MainFormAutopilotTest, AStopDuringAScanUnticksTheAutopilotSoThatItStaysOf
     start(std::move(script));
     standIn->searchEngine = true;
     form->EngineWindow().setHandler(WM_ENGINE_FILE_FOUND, PayloadKind::SameBlockInBoth, [&](WPARAM, LPARAM) {
-        if (!form->FileSystem.StopRequested) button("ScanFileSystemButtonStop")->click();
+        if (!form->Session().FileSystem.StopRequested) button("ScanFileSystemButtonStop")->click();
         return LRESULT{0};
     });
     prompts.expect(QStringLiteral("Are you sure you want to stop scan?"), kPromptYes);
     switchAutopilotOn();
     clickNext();
-    ASSERT_TRUE(form->FileSystem.ScanDone);
+    ASSERT_TRUE(form->Session().FileSystem.ScanDone);
     EXPECT_EQ(form->ActivePage(), TMainForm::kScanFileSystemPage) << "no advance after a Stop";
     EXPECT_FALSE(Settings().RecoveryAutoPilot);
     EXPECT_FALSE(child<QCheckBox>("AutopilotCheckBox")->isChecked());
@@ -160,7 +160,7 @@ TEST_F(MainFormAutopilotTest, ACloseDuringAScanStopsItAndHappensWhenItEnds) {
     prompts.expect(QStringLiteral("Are you sure you want to exit application?"), kPromptYes);
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (hits > 20 && form->FileSystem.ScanRunning) {
+        if (hits > 20 && form->Session().FileSystem.ScanRunning) {
             closer.stop();
             EXPECT_FALSE(form->close()) << "not while the scan runs";
         }

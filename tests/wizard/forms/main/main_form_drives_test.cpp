@@ -27,9 +27,9 @@ protected:
 
     // What a scan of the chosen drive would have left.
     void pretendScanned() {
-        addFoundFile(*form->FileSystemList);
-        form->FileSystem.ScanDone = true;
-        form->DriveSectors.AutoRecoveryDone = true;
+        addFoundFile(*form->Session().FileSystemList);
+        form->Session().FileSystem.ScanDone = true;
+        form->Session().DriveSectors.AutoRecoveryDone = true;
     }
 
     void rescan() { child<QAction>("DriveSelectPopupMiRescan")->trigger(); }
@@ -48,11 +48,11 @@ TEST_F(MainFormDrivesTest, ChoosingAnotherDriveResetsWhatWasFound) {
     pretendScanned();
     driveList()->clearSelection();
     selectDrive(0);
-    EXPECT_EQ(form->FileSystemList->Count(), 1u) << "the same drive again keeps its files";
+    EXPECT_EQ(form->Session().FileSystemList->Count(), 1u) << "the same drive again keeps its files";
 
     selectDrive(1);
-    EXPECT_EQ(form->SelectedDrive->Letter(), 'D');
-    EXPECT_FALSE(form->DriveSectors.AutoRecoveryDone);
+    EXPECT_EQ(form->Session().SelectedDrive->Letter(), 'D');
+    EXPECT_FALSE(form->Session().DriveSectors.AutoRecoveryDone);
     EXPECT_EQ(child<QLabel>("ScanDriveSectorsLabelDrive")->text(), QStringLiteral("D:\\"));
 }
 
@@ -63,7 +63,7 @@ TEST_F(MainFormDrivesTest, TheEmptyPartOfTheListClearsTheSelection) {
     selectDrive(0);
     ASSERT_TRUE(button("BottomButtonNext")->isEnabled());
     QTest::mouseClick(driveList()->viewport(), Qt::LeftButton, {}, emptyArea());
-    EXPECT_EQ(form->SelectedDrive, nullptr);
+    EXPECT_EQ(form->Session().SelectedDrive, nullptr);
     EXPECT_FALSE(button("BottomButtonNext")->isEnabled());
     QTest::mouseClick(driveList()->viewport(), Qt::LeftButton, {}, emptyArea());
     QTest::mouseDClick(driveList()->viewport(), Qt::LeftButton, {}, emptyArea());
@@ -79,18 +79,18 @@ TEST_F(MainFormDrivesTest, AReloadFindsTheChosenDriveAgainByItsIdentity) {
     start({ScriptedVolume(2, 'C', 1), ScriptedVolume(3, 'D', 2)});
     selectDrive(1);
     pretendScanned();
-    const auto before = form->SelectedDrive;
+    const auto before = form->Session().SelectedDrive;
 
     // A stick arrives: every index moves.
     engine->setDrives({ScriptedVolume(2, 'C', 1), ScriptedVolume(3, 'F', 9), ScriptedVolume(4, 'D', 2)});
     rescan();
     ASSERT_EQ(driveCaptions(), (QStringList{"C", "F", "D"}));
-    ASSERT_NE(form->SelectedDrive, nullptr);
-    EXPECT_NE(form->SelectedDrive, before) << "the fresh record";
-    EXPECT_EQ(form->SelectedDrive->DriveNumber(), 4);
+    ASSERT_NE(form->Session().SelectedDrive, nullptr);
+    EXPECT_NE(form->Session().SelectedDrive, before) << "the fresh record";
+    EXPECT_EQ(form->Session().SelectedDrive->DriveNumber(), 4);
     EXPECT_EQ(driveList()->currentItem(), driveList()->topLevelItem(2));
-    EXPECT_EQ(form->FileSystemList->Count(), 1u) << "nothing was reset";
-    EXPECT_EQ(form->FileSystemList->operator[](0).Drive(), before) << "files keep their drive";
+    EXPECT_EQ(form->Session().FileSystemList->Count(), 1u) << "nothing was reset";
+    EXPECT_EQ(form->Session().FileSystemList->operator[](0).Drive(), before) << "files keep their drive";
 
     // The drive goes while another page shows: the wizard goes back to the drive page.
     clickNext();
@@ -99,7 +99,7 @@ TEST_F(MainFormDrivesTest, AReloadFindsTheChosenDriveAgainByItsIdentity) {
                    kPromptOk);
     rescan();
     EXPECT_EQ(form->ActivePage(), TMainForm::kDriveSelectPage);
-    EXPECT_EQ(form->SelectedDrive, nullptr);
+    EXPECT_EQ(form->Session().SelectedDrive, nullptr);
     EXPECT_FALSE(button("BottomButtonNext")->isEnabled());
     ASSERT_EQ(prompts.shown().size(), 1u);
     EXPECT_EQ(prompts.shown().back().icon, PromptIcon::Warning);
@@ -122,12 +122,12 @@ TEST_F(MainFormDrivesTest, ABurstOfDeviceEventsReloadsOnce) {
 TEST_F(MainFormDrivesTest, AReloadAskedForDuringAScanRunsOnceItEnds) {
     start({ScriptedVolume(2, 'C', 1)});
     const int rescans = engine->calls("DrivesRescan");
-    form->FileSystem.ScanRunning = true;
+    form->Session().FileSystem.ScanRunning = true;
     rescan();
     rescan();
     QTest::qWait(20);
     EXPECT_EQ(engine->calls("DrivesRescan"), rescans);
-    form->FileSystem.ScanRunning = false;
+    form->Session().FileSystem.ScanRunning = false;
     form->CheckState();
     ASSERT_TRUE(waitUntil([&] { return engine->calls("DrivesRescan") == rescans + 1; }));
     QTest::qWait(20);

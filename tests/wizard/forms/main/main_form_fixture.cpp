@@ -63,12 +63,12 @@ void MainFormTest::addFoundFile(TBaseSortedList& list) const {
     FoundFileRecord record{};
     record.Flags = kFileDeleted;
     record.Size = 10;
-    list.Add(std::make_unique<TBaseElement>(record, 1, form->SelectedDrive));
+    list.Add(std::make_unique<TBaseElement>(record, 1, form->Session().SelectedDrive));
 }
 
 void MainFormTest::walkTo(int page) const {
     while (form->ActivePage() < page) {
-        if (form->ActivePage() == TMainForm::kDriveSelectPage && !form->SelectedDrive) selectDrive(0);
+        if (form->ActivePage() == TMainForm::kDriveSelectPage && !form->Session().SelectedDrive) selectDrive(0);
         const int before = form->ActivePage();
         clickNext();
         ASSERT_EQ(form->ActivePage(), before + 1) << "Next did not leave page " << before;

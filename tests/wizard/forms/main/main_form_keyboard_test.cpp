@@ -92,7 +92,7 @@ protected:
     // From the welcome page to `page` by Return, the first drive taken by an arrow key.
     void returnTo(int page) const {
         while (form->ActivePage() < page) {
-            if (form->ActivePage() == TMainForm::kDriveSelectPage && !form->SelectedDrive) press(Qt::Key_Down);
+            if (form->ActivePage() == TMainForm::kDriveSelectPage && !form->Session().SelectedDrive) press(Qt::Key_Down);
             const int before = form->ActivePage();
             press(Qt::Key_Return);
             ASSERT_EQ(form->ActivePage(), before + 1) << "Return did not leave page " << before << " from "

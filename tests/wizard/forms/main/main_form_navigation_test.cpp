@@ -74,7 +74,7 @@ TEST_F(MainFormNavigationTest, NextAndBackWalkThePagesWithEveryCheck) {
 
 TEST_F(MainFormNavigationTest, APreviewWithFilesAsksBeforeMovingOnUnrecovered) {
     walkTo(TMainForm::kPreviewFileSystemPage);
-    addFoundFile(*form->FileSystemList);
+    addFoundFile(*form->Session().FileSystemList);
     const QString question = QStringLiteral(
         "You haven't restored any of the files. Please make sure that you have marked all required "
         "files and pressed the \"Recover\" button in the current dialogue before you move on to the "
@@ -89,8 +89,8 @@ TEST_F(MainFormNavigationTest, APreviewWithFilesAsksBeforeMovingOnUnrecovered) {
     clickNext();
     ASSERT_EQ(form->ActivePage(), TMainForm::kPreviewDriveSectorsPage);
 
-    addFoundFile(*form->DriveSectorsList);
-    form->DriveSectors.RecoverPressed = true;
+    addFoundFile(*form->Session().DriveSectorsList);
+    form->Session().DriveSectors.RecoverPressed = true;
     clickNext();
     ASSERT_EQ(form->ActivePage(), TMainForm::kFinishPage) << "recovered: no question";
     EXPECT_EQ(child<QLabel>("FinishFoundFilesLabel")->text(), QStringLiteral("2"));
@@ -182,8 +182,8 @@ TEST_F(MainFormTest, CreatedBetweenStartsOnTheLast30Days) {
     button("TypesShowFiltersButton")->click();
     child<QCheckBox>("TypesCreatedBetweenCheckBox")->setChecked(true);
     walkTo(TMainForm::kPreviewFileSystemPage);
-    ASSERT_EQ(form->FileSystemList->Count(), 1u);
-    EXPECT_EQ((*form->FileSystemList)[0].Name(), "recent.jpg");
+    ASSERT_EQ(form->Session().FileSystemList->Count(), 1u);
+    EXPECT_EQ((*form->Session().FileSystemList)[0].Name(), "recent.jpg");
 }
 
 // A close during a rescan or a recovery is ignored, without a question.
@@ -198,7 +198,7 @@ TEST_F(MainFormNavigationTest, WhileALongActionPumpsNextAndBackOnlyRefreshAndClo
         EXPECT_EQ(form->ActivePage(), TMainForm::kModePage);
         EXPECT_FALSE(form->close());
     }
-    form->FileSystem.AutoRecoveryRunning = true;
+    form->Session().FileSystem.AutoRecoveryRunning = true;
     EXPECT_FALSE(form->close());
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(prompts.shown().empty());
@@ -293,7 +293,7 @@ TEST_F(MainFormTest, WhileTheListingWaitsOnADyingDiskTheWindowLivesAndAStopEndsT
     EXPECT_EQ(prompts.shown().size(), 2u);
     EXPECT_EQ(form->ActivePage(), TMainForm::kScanFileSystemPage) << "Back refused during the listing";
     EXPECT_EQ(engine->calls("FileGetNext"), 2);
-    ASSERT_EQ(form->FileSystemList->Count(), 2u);
+    ASSERT_EQ(form->Session().FileSystemList->Count(), 2u);
     EXPECT_TRUE(logged("File found: held.jpg"));
     EXPECT_TRUE(logged("Search cancelled"));
     EXPECT_EQ(child<QLabel>("ScanFileSystemLabelStatus")->text(), QStringLiteral("Idle"));
@@ -323,7 +323,7 @@ TEST_F(MainFormNavigationTest, KeysAndLinksReachTheirServices) {
 
 TEST_F(MainFormNavigationTest, FinishButtonsOpenTheTargetAndTheFeedbackPage) {
     walkTo(TMainForm::kFinishPage);
-    form->FileSystem.RecoveredFiles = {1, 2, 3};
+    form->Session().FileSystem.RecoveredFiles = {1, 2, 3};
     form->CheckState();
     ASSERT_TRUE(button("FinishExploreButton")->isEnabled());
     button("FinishExploreButton")->click();

@@ -90,9 +90,9 @@ TEST_F(MainFormPlacementTest, StoredChoicesSetUpThePagesAndLists) {
     createForm();
     EXPECT_TRUE(form->findChild<TTypesPanel*>()->filtersShown());
     EXPECT_FALSE(button("TypesShowFiltersButton")->isVisibleTo(form.get()));
-    EXPECT_EQ(form->FileSystemList->SortColumn(), kSortByCreated);
-    EXPECT_TRUE(form->FileSystemList->Ascending());
-    EXPECT_EQ(form->DriveSectorsList->SortColumn(), kSortByType);
+    EXPECT_EQ(form->Session().FileSystemList->SortColumn(), kSortByCreated);
+    EXPECT_TRUE(form->Session().FileSystemList->Ascending());
+    EXPECT_EQ(form->Session().DriveSectorsList->SortColumn(), kSortByType);
     EXPECT_EQ(Settings().RecoveryTargetFolder, QStringLiteral("/srv/recovered/"));
 }
 

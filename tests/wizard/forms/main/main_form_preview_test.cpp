@@ -44,7 +44,7 @@ TEST_F(MainFormPreviewTest, ThePagesShowTheWindowsListsAndRecoverTheSelection) {
         FoundFileRecord record{};
         record.RecordNumber = 10;
         record.Name = name;
-        form.FileSystemList->Add(std::make_unique<TBaseElement>(record, 1));
+        form.Session().FileSystemList->Add(std::make_unique<TBaseElement>(record, 1));
     }
     TPreviewPage& page = *form.PreviewFileSystemPage;
     ASSERT_NE(page.Content, nullptr);
@@ -57,8 +57,8 @@ TEST_F(MainFormPreviewTest, ThePagesShowTheWindowsListsAndRecoverTheSelection) {
                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
     child<QPushButton>("PreviewFileSystemRecoverButton")->click();
     EXPECT_EQ(form.recovered, std::vector<std::string>{"c.doc"});
-    EXPECT_TRUE(form.FileSystem.RecoverPressed);
-    EXPECT_FALSE(form.DriveSectors.RecoverPressed);
+    EXPECT_TRUE(form.Session().FileSystem.RecoverPressed);
+    EXPECT_FALSE(form.Session().DriveSectors.RecoverPressed);
     EXPECT_TRUE(form.centralWidget()->isEnabled());
 }
 

@@ -5,7 +5,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "wizard/bridge/handler_guard.h"
 #include "wizard/forms/widgets/page_parts.h"
+#include "wizard/model/wizard_session.h"
+#include "wizard/settings/settings_values.h"
+#include "wizard/utilities/execute_program.h"
+#include "wizard/utilities/maker_info.h"
 
 namespace {
 
@@ -22,34 +27,60 @@ QPushButton* AddAction(QWidget* sheet, QVBoxLayout* layout, const char* labelNam
 
 }  // namespace
 
-FinishPage BuildFinishPage(QWidget* sheet) {
+TFinishPage::TFinishPage(QWidget* parent) : TWizardPage(parent) {
+    setObjectName(QStringLiteral("FinishTabSheet"));
+    QWidget* sheet = this;
     QVBoxLayout* layout =
         AddPageLayout(sheet, "FinishTopLabel", QStringLiteral("Step 9 of 9: Recovery finished"));
-    FinishPage page{};
-    page.FinishFoundFilesLabel = AddTextLabel(sheet, "FinishFoundFilesLabel", QStringLiteral("0"), false);
-    page.FinishRecoveredFilesLabel =
+    FinishFoundFilesLabel = AddTextLabel(sheet, "FinishFoundFilesLabel", QStringLiteral("0"), false);
+    FinishRecoveredFilesLabel =
         AddTextLabel(sheet, "FinishRecoveredFilesLabel", QStringLiteral("0"), false);
     auto* counts = new QGridLayout;
     counts->setColumnStretch(1, 1);
     counts->addWidget(AddTextLabel(sheet, "FinishFoundLabel", QStringLiteral("Files found:"), false), 0, 0);
-    counts->addWidget(page.FinishFoundFilesLabel, 0, 1);
+    counts->addWidget(FinishFoundFilesLabel, 0, 1);
     counts->addWidget(AddTextLabel(sheet, "FinishRecoveredLabel", QStringLiteral("Files recovered:"), false), 1, 0);
-    counts->addWidget(page.FinishRecoveredFilesLabel, 1, 1);
+    counts->addWidget(FinishRecoveredFilesLabel, 1, 1);
     layout->addLayout(counts);
     layout->addSpacing(12);
 
-    page.FinishExploreButton = AddAction(
+    FinishExploreButton = AddAction(
         sheet, layout, "FinishExploreLabel", QStringLiteral("Open the file manager to view the recovered files."),
         "FinishExploreButton", QStringLiteral("&Explore Recovered Files"));
-    page.FinishFeedbackButton = AddAction(
+    FinishFeedbackButton = AddAction(
         sheet, layout, "FinishFeedbackLabel",
         QStringLiteral("We make great efforts in our work and we'd really like to know your "
                        "preferences and opinion. Please feel free to leave your comment!"),
         "FinishFeedbackButton", QStringLiteral("&Send your feedback to us!"));
-    page.FinishNewButton = AddAction(
+    FinishNewButton = AddAction(
         sheet, layout, "FinishNewLabel",
         QStringLiteral("If you have not found the file you are looking for, try searching another drive."),
         "FinishNewButton", QStringLiteral("&Recover Another Drive"));
     layout->addStretch(1);
-    return page;
+
+    OnSignal(FinishExploreButton, &QPushButton::clicked, this, [this] { FinishExploreButtonClick(); });
+    OnSignal(FinishFeedbackButton, &QPushButton::clicked, this, [this] { FinishFeedbackButtonClick(); });
+    OnSignal(FinishNewButton, &QPushButton::clicked, this, [this] { FinishNewButtonClick(); });
+}
+
+void TFinishPage::FinishExploreButtonClick() {
+    ExecuteProgram(QStringLiteral("explorer.exe"), Settings().RecoveryTargetFolder);
+}
+
+void TFinishPage::FinishFeedbackButtonClick() { ExecuteProgram(kMakerFeedbackPage, QString()); }
+
+void TFinishPage::FinishNewButtonClick() { emit AnotherDriveRequested(); }
+
+TWizardPage::Buttons TFinishPage::UpdatePage(const WizardSession& session) {
+    const int recovered = session.Recovered();
+    FinishFoundFilesLabel->setText(QString::number(session.Found()));
+    FinishRecoveredFilesLabel->setText(QString::number(recovered));
+    FinishExploreButton->setEnabled(recovered > 0);
+    Buttons buttons;
+    buttons.next = false;
+    return buttons;
+}
+
+QWidget* TFinishPage::MainControl(const WizardSession& session) const {
+    return session.Recovered() > 0 ? FinishExploreButton : FinishNewButton;
 }

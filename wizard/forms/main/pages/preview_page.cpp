@@ -6,10 +6,13 @@
 #include "wizard/forms/preview/found_files_views.h"
 #include "wizard/forms/preview/preview_drive_sectors.h"
 #include "wizard/forms/preview/preview_file_system.h"
+#include "wizard/forms/main/pages/page_warning.h"
 #include "wizard/forms/widgets/page_parts.h"
+#include "wizard/model/wizard_session.h"
+#include "wizard/translation/translation.h"
 #include "wizard/translation/translate_form.h"
 
-TPreviewPage::TPreviewPage(WorkHalf half, QWidget* parent) : QWidget(parent), half_(half) {
+TPreviewPage::TPreviewPage(WorkHalf half, QWidget* parent) : TWizardPage(parent), half_(half) {
     const bool fileSystem = half == WorkHalf::FileSystem;
     setObjectName(fileSystem ? QStringLiteral("PreviewFileSystemTabSheet") : QStringLiteral("PreviewDriveSectorsTabSheet"));
     layout_ = fileSystem
@@ -54,3 +57,29 @@ void TPreviewPage::Reset() {
 void TPreviewPage::TabSheetShow() {
     if (Content) Content->TabSheetShow();
 }
+
+void TPreviewPage::InitializePage() { TabSheetShow(); }
+
+bool TPreviewPage::ValidatePage(const WizardSession& session) {
+    // Files the auto-pilot recovered from this list count as restored: the question would
+    // tell the user otherwise.
+    const TWorkHalfState& state = session.StateOf(half_);
+    const bool autoRecovered = state.AutoRecoveryDone && state.Recovered() > 0;
+    if (Count() == 0 || state.RecoverPressed || autoRecovered) return true;
+    const QString text =
+        half_ == WorkHalf::FileSystem
+            ? TranslateString(
+                  QStringLiteral("You haven't restored any of the files. Please make sure that you "
+                                 "have marked all required files and pressed the \"Recover\" button "
+                                 "in the current dialogue before you move on to the next step of "
+                                 "the recovery process. Do you want to move on to the next step?"),
+                  QStringLiteral("strNoFilesRestored1"))
+            : TranslateString(
+                  QStringLiteral("You haven't restored any of the files. Please make sure that you "
+                                 "have marked all required files and pressed the \"Recover\" button "
+                                 "in the current dialogue. Do you want to move on to the next step?"),
+                  QStringLiteral("strNoFilesRestored2"));
+    return Warn(window(), text, PromptButtons::YesNo) != kPromptNo;
+}
+
+QWidget* TPreviewPage::MainControl(const WizardSession&) const { return ListView; }

@@ -3,12 +3,11 @@
 // its half (preview_file_system.h, preview_drive_sectors.h): the list, its buttons, menu
 // and preview panel. The content is made when the form gives the page its list.
 
-#include <QWidget>
-
 #include <cstddef>
 #include <vector>
 
-#include "wizard/scans/work_half.h"
+#include "wizard/forms/widgets/wizard_page.h"
+#include "wizard/model/work_half.h"
 
 class QTableView;
 class QVBoxLayout;
@@ -17,7 +16,7 @@ class TBaseSortedList;
 class TPreviewContent;
 class TPreviewImageLists;
 
-class TPreviewPage : public QWidget {
+class TPreviewPage : public TWizardPage {
     Q_OBJECT
 
 public:
@@ -38,6 +37,12 @@ public:
     void Reset();
     // The page has been shown.
     void TabSheetShow();
+
+    void InitializePage() override;
+    // Files found but none recovered from the list, by hand or by the auto-pilot: the
+    // user is asked whether to move on.
+    bool ValidatePage(const WizardSession& session) override;
+    QWidget* MainControl(const WizardSession& session) const override;
 
     // The content, and its report view; null until the page has its list.
     TPreviewContent* Content = nullptr;

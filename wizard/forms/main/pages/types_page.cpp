@@ -12,10 +12,17 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "wizard/bridge/handler_guard.h"
+#include "wizard/forms/tree/qarn_tree_view.h"
 #include "wizard/forms/types/filter_slide.h"
 #include "wizard/forms/types/types_panel.h"
 #include "wizard/forms/widgets/form_widgets.h"
 #include "wizard/forms/widgets/page_parts.h"
+#include "wizard/model/formats/data_storage.h"
+#include "wizard/services/prompt_service.h"
+#include "wizard/settings/settings_values.h"
+#include "wizard/translation/translation.h"
+#include "wizard/utilities/text/date_time.h"
 
 namespace {
 
@@ -36,6 +43,22 @@ QSpinBox* AddUpDownEdit(QWidget* parent, const char* upDownName, const char* edi
     return spin;
 }
 
+// "Created between" without stored dates spans this many days up to today, so that ticking
+// it keeps the recent files instead of none.
+constexpr int kUnsetCreatedRangeDays = 30;
+
+// A stored value of 0 (30 December 1899, what a missing value reads as) is no date: the
+// picker shows `unset` instead.
+void SetDate(QDateTimeEdit* picker, TDateTime value, const QDateTime& unset) {
+    const QDateTime date = value == 0 ? unset : DecodeDateTime(value);
+    if (date.isValid()) picker->setDateTime(date);
+}
+
+TDateTime PickedDate(const QDateTimeEdit* picker) {
+    const QDateTime picked = picker->dateTime();
+    return EncodeDateTime(picked.date(), picked.time());
+}
+
 QDateTimeEdit* AddDatePicker(QWidget* parent, const char* name) {
     auto* picker = Named(new QDateTimeEdit(parent), name);
     picker->setCalendarPopup(true);
@@ -45,7 +68,7 @@ QDateTimeEdit* AddDatePicker(QWidget* parent, const char* name) {
 
 }  // namespace
 
-TTypesSheet::TTypesSheet(QWidget* parent) : QWidget(parent) {
+TTypesSheet::TTypesSheet(QWidget* parent) : TWizardPage(parent) {
     setObjectName(QStringLiteral("TypesTabSheet"));
     QVBoxLayout* layout = AddPageLayout(
         this, "TypesTopLabel", QStringLiteral("Step 2 of 9: Select file types you need to recover"));
@@ -66,6 +89,98 @@ TTypesSheet::TTypesSheet(QWidget* parent) : QWidget(parent) {
     connect(show, &QPushButton::clicked, TypesFilters, &QWidget::show);
     hide->installEventFilter(this);
     TypesFilters->setVisible(TypesPanel->filtersShown());
+    // The filter boxes take the page driver as their click handler.
+    for (QCheckBox* box : {TypesPanel->filenameCheckBox(), TypesCreatedBetweenCheckBox, TypesAgeCheckBox,
+                           TypesSizeCheckBox}) {
+        OnSignal(box, &QCheckBox::toggled, this, [this] {
+            UpdateTypesFilters();
+            emit completeChanged();
+        });
+    }
+    UpdateTypesFilters();
+}
+
+void TTypesSheet::LoadStoredChoices() {
+    const SettingsValues& settings = Settings();
+    TypesPanel->filenameCheckBox()->setChecked(settings.RecoveryFilesNameUse);
+    TypesPanel->filenameEdit()->setText(settings.RecoveryFilesName);
+    TypesCreatedBetweenCheckBox->setChecked(settings.RecoveryFilesCreatedDateUse);
+    // The pickers show dates only: the range runs from the first day's start to the last one's end.
+    const QDate today = QDate::currentDate();
+    SetDate(TypesCreatedStartDateTimePicker, settings.RecoveryFilesCreatedDateFrom,
+            QDateTime(today.addDays(-kUnsetCreatedRangeDays), QTime(0, 0)));
+    SetDate(TypesCreatedEndDateTimePicker, settings.RecoveryFilesCreatedDateTo,
+            QDateTime(today, QTime(23, 59, 59, 999)));
+    TypesAgeCheckBox->setChecked(settings.RecoveryFilesAgeUse);
+    TypesAgeEditUpDown->setValue(settings.RecoveryFilesAgeCount);
+    TypesAgeComboBox->setCurrentIndex(settings.RecoveryFilesAgeType);
+    TypesSizeCheckBox->setChecked(settings.RecoveryFilesSizeUse);
+    TypesSizeSignComboBox->setCurrentIndex(settings.RecoveryFilesSizeSign);
+    TypesSizeValueEditUpDown->setValue(settings.RecoveryFilesSizeCount);
+    TypesSizeUnitComboBox->setCurrentIndex(settings.RecoveryFilesSizeType);
+    if (settings.RecoveryFilesCreatedDateUse || settings.RecoveryFilesAgeUse ||
+        settings.RecoveryFilesSizeUse) {
+        TypesPanel->TypesShowFiltersButtonClick();
+    }
+}
+
+TWizardPage::Buttons TTypesSheet::UpdatePage(const WizardSession&) {
+    UpdateTypesFilters();
+    return {};
+}
+
+bool TTypesSheet::ValidatePage(const WizardSession&) {
+    if (!TypesPageAllowsLeaving()) return false;
+    StoreTypesPage();
+    return true;
+}
+
+QWidget* TTypesSheet::MainControl(const WizardSession&) const { return TypesPanel->treeView(); }
+
+void TTypesSheet::UpdateTypesFilters() {
+    TypesPanel->filenameEdit()->setEnabled(TypesPanel->filenameCheckBox()->isChecked());
+    const bool created = TypesCreatedBetweenCheckBox->isChecked();
+    for (QWidget* control : {static_cast<QWidget*>(TypesCreatedStartDateTimePicker),
+                             static_cast<QWidget*>(TypesCreatedEndDateTimePicker),
+                             static_cast<QWidget*>(TypesCreatedLabel)}) {
+        control->setEnabled(created);
+    }
+    const bool age = TypesAgeCheckBox->isChecked();
+    TypesAgeEditUpDown->setEnabled(age);
+    TypesAgeComboBox->setEnabled(age);
+    const bool size = TypesSizeCheckBox->isChecked();
+    TypesSizeSignComboBox->setEnabled(size);
+    TypesSizeValueEditUpDown->setEnabled(size);
+    TypesSizeUnitComboBox->setEnabled(size);
+}
+
+bool TTypesSheet::TypesPageAllowsLeaving() {
+    const TTypesPanel& panel = *TypesPanel;
+    const bool nameFilter = panel.filenameCheckBox()->isChecked() && !panel.filenameEdit()->text().isEmpty();
+    if (nameFilter || (DataStorage && !DataStorage->NoFormatSelected())) return true;
+    promptService().ask(
+        {TranslateString(QStringLiteral("No file type is selected, please select at least one file "
+                                        "type for recovery."),
+                         QStringLiteral("strMainTypesNoSelection")),
+         TranslateString(QStringLiteral("Information"), QStringLiteral("strInformation")),
+         PromptButtons::Ok, PromptIcon::Information});
+    return false;
+}
+
+void TTypesSheet::StoreTypesPage() {
+    SettingsValues& settings = Settings();
+    settings.RecoveryFilesNameUse = TypesPanel->filenameCheckBox()->isChecked();
+    settings.RecoveryFilesName = TypesPanel->filenameEdit()->text();
+    settings.RecoveryFilesCreatedDateUse = TypesCreatedBetweenCheckBox->isChecked();
+    settings.RecoveryFilesCreatedDateFrom = PickedDate(TypesCreatedStartDateTimePicker);
+    settings.RecoveryFilesCreatedDateTo = PickedDate(TypesCreatedEndDateTimePicker);
+    settings.RecoveryFilesAgeUse = TypesAgeCheckBox->isChecked();
+    settings.RecoveryFilesAgeCount = TypesAgeEditUpDown->value();
+    settings.RecoveryFilesAgeType = TypesAgeComboBox->currentIndex();
+    settings.RecoveryFilesSizeUse = TypesSizeCheckBox->isChecked();
+    settings.RecoveryFilesSizeSign = TypesSizeSignComboBox->currentIndex();
+    settings.RecoveryFilesSizeCount = TypesSizeValueEditUpDown->value();
+    settings.RecoveryFilesSizeType = TypesSizeUnitComboBox->currentIndex();
 }
 
 void TTypesSheet::BuildFilters(QWidget* body) {
@@ -127,5 +242,5 @@ bool TTypesSheet::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched != body_ && event->type() == QEvent::ShowToParent) {
         TypesFilters->show();
     }
-    return QWidget::eventFilter(watched, event);
+    return TWizardPage::eventFilter(watched, event);
 }

@@ -5,7 +5,7 @@
 // buttons) covers the further filters while they are hidden and slides up to uncover
 // them. The covered filters leave the focus chain.
 
-#include <QWidget>
+#include "wizard/forms/widgets/wizard_page.h"
 
 class QCheckBox;
 class QComboBox;
@@ -14,11 +14,17 @@ class QLabel;
 class QSpinBox;
 class TTypesPanel;
 
-class TTypesSheet : public QWidget {
+class TTypesSheet : public TWizardPage {
     Q_OBJECT
 
 public:
     explicit TTypesSheet(QWidget* parent);
+
+    void LoadStoredChoices();
+    Buttons UpdatePage(const WizardSession& session) override;
+    // A file type or a name to look for; then the filters into the settings.
+    bool ValidatePage(const WizardSession& session) override;
+    QWidget* MainControl(const WizardSession& session) const override;
 
     TTypesPanel* TypesPanel = nullptr;
     QWidget* TypesFilters = nullptr;
@@ -40,6 +46,10 @@ protected:
 private:
     void BuildFilters(QWidget* body);
     void PlaceFilters();
+    // Each filter's controls are usable while its box is ticked.
+    void UpdateTypesFilters();
+    bool TypesPageAllowsLeaving();
+    void StoreTypesPage();
 
     QWidget* body_ = nullptr;
     QLabel* hint_ = nullptr;
