@@ -150,8 +150,8 @@ UNDELETE_API int FileOpenViewer(FoundFileRecord* record);
 // an argument, never as the format) and returns its length, cut to 1023 bytes.
 // Levels: 1 status, 2 warning, 3 error (also becomes the last-error text), 4 debug.
 UNDELETE_API int Log(int type, const char* format, ...);
-// The last error line of any thread, "" before the first. The buffer lives as long as the
-// process, but the next error line rewrites it: copy it at once.
+// The last error line of any thread, "" before the first, copied for the calling thread:
+// the text stays until the same thread calls again, whatever other threads log.
 UNDELETE_API const char* GetLastErrorString();
 // The log object, which serialises its own writers; null before Library_Initialize.
 UNDELETE_API CLogObject* GetLogObject();

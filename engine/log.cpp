@@ -94,7 +94,15 @@ void flushLogSink() {
     writeSinkBuffer(log);
 }
 
-const char* lastErrorText() { return state().lastError; }
+// Another thread may log while the caller reads: each thread reads a copy taken under the
+// lock, which only its own next call replaces.
+const char* lastErrorText() {
+    thread_local char copy[kTextSize];
+    LogState& log = state();
+    std::lock_guard guard(log.lock);
+    std::memcpy(copy, log.lastError, kTextSize);
+    return copy;
+}
 
 QuietLogScope::QuietLogScope() { ++quietScopes; }
 QuietLogScope::~QuietLogScope() { --quietScopes; }

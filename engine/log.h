@@ -15,7 +15,8 @@ namespace engine {
 
 int logv(int type, const char* format, va_list args);
 
-// The text of the last error line; it stays the log's and changes with the next one.
+// The text of the last error line of any thread, copied for the calling thread: it stays
+// until that thread asks again.
 const char* lastErrorText();
 
 // Sends lines of the enabled levels to an open file descriptor (-1: none), which the

@@ -84,4 +84,12 @@ TEST(Log, ConcurrentLinesKeepTheLastErrorWhole) {
     EXPECT_EQ(i, 499);
 }
 
+TEST(Log, TheLastErrorGivenToACallerStaysUntilItsNextCall) {
+    Log(kLogError, "first");
+    const char* given = GetLastErrorString();
+    std::thread([] { Log(kLogError, "second"); }).join();
+    EXPECT_STREQ(given, "first");
+    EXPECT_STREQ(GetLastErrorString(), "second");
+}
+
 }  // namespace
