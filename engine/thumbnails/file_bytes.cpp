@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "engine/sector_size.h"
@@ -16,7 +17,8 @@ std::uint64_t roundUpToSectors(std::uint64_t bytes) { return (bytes + kSectorSiz
 
 }  // namespace
 
-FileBytes::FileBytes(FoundFileRecord& record, const FileReader& read, std::uint64_t size)
+FileBytes::FileBytes(FoundFileRecord& record, const FileReader& read, std::uint64_t size,
+                     std::function<bool()> goOn)
     : record_(record),
       read_(read),
       size_(size),
@@ -24,7 +26,9 @@ FileBytes::FileBytes(FoundFileRecord& record, const FileReader& read, std::uint6
           [this](std::uint64_t first, std::span<std::uint8_t> out, engine::disk::Attempts) {
               return read_(record_, out.data(), first * kSectorSize, out.size());
           },
-          roundUpToSectors(size) / kSectorSize) {}
+          roundUpToSectors(size) / kSectorSize) {
+    pass_.setGoOn(std::move(goOn));
+}
 
 std::uint64_t FileBytes::readInto(std::uint8_t* buffer, std::uint64_t offset, std::uint64_t size) {
     using engine::disk::SectorState;

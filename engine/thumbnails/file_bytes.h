@@ -33,8 +33,9 @@ public:
     // Bytes a piece holds: a multiple of the sector size.
     static constexpr std::size_t kPieceBytes = 256 * 1024;
 
-    // `size` bytes of `record`'s file through `read`; both must outlive this.
-    FileBytes(FoundFileRecord& record, const FileReader& read, std::uint64_t size);
+    // `size` bytes of `record`'s file through `read`; both must outlive this. `goOn`, when
+    // given, is asked before each read and between attempts: false ends the data there.
+    FileBytes(FoundFileRecord& record, const FileReader& read, std::uint64_t size, std::function<bool()> goOn = {});
     // The pass reads through this object.
     FileBytes(const FileBytes&) = delete;
     FileBytes& operator=(const FileBytes&) = delete;

@@ -26,21 +26,22 @@ struct WorkerState {
     std::mutex mutex;
     std::condition_variable finished;
     bool done = false;
-    bool abandoned = false;
+    // Also read by the worker's reads, outside the mutex, to stop once the caller has gone.
+    std::atomic<bool> abandoned{false};
     HBITMAP result = nullptr;
 };
 
-HBITMAP readAndRender(FoundFileRecord& record, const ThumbnailJob& job) {
-    const std::uint64_t size = record.Size;
+HBITMAP readAndRender(WorkerState& state) {
+    const std::uint64_t size = state.record.Size;
     if (size == 0 || size == kUnknownSize || size > kMaxThumbnailFileSize) return nullptr;
-    FileBytes file(record, job.read, size);
+    FileBytes file(state.record, state.job.read, size, [&state] { return !state.abandoned; });
     if (file.Head().empty()) return nullptr;
-    return job.render(file);
+    return state.job.render(file);
 }
 
 void runWorker(const std::shared_ptr<WorkerState>& state) {
-    HBITMAP bitmap = guarded<HBITMAP>("DoFileGetThumbnail.except", nullptr,
-                                      [&] { return readAndRender(state->record, state->job); });
+    HBITMAP bitmap =
+        guarded<HBITMAP>("DoFileGetThumbnail.except", nullptr, [&] { return readAndRender(*state); });
     {
         std::lock_guard lock(state->mutex);
         if (state->abandoned)

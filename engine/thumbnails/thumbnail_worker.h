@@ -2,8 +2,9 @@
 // Thumbnails of found files: the file's data is read, decoded and fitted into a 96 x 96
 // black bitmap on a worker thread of its own. A JPEG is read as its decoder asks for it,
 // and no further; other pictures are read into memory whole. The caller waits at most
-// the time limit; a worker still running then is abandoned, not stopped: it goes on
-// with its own copy of the record and its own buffers and frees its result when it ends.
+// the time limit; a worker still running then is abandoned: its reads end at the next
+// one, so a failing disk is not kept busy for nothing, and it frees its result when it
+// ends, with its own copy of the record and its own buffers.
 
 #include <chrono>
 #include <cstdint>

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <thread>
 
+#include "engine/disk/sector_reader.h"
 #include "engine/thumbnails/thumbnail_worker.h"
 #include "test_pictures.h"
 
@@ -90,6 +93,27 @@ TEST(ThumbnailWorker, SlowWorkIsAbandonedAtTheLimitAndNeverTouchesTheCaller) {
     record.reset();  // the caller's record is gone; the worker goes on with its copy
     release = true;
     waitForWorkersToEnd();  // its late bitmap is freed by the worker (LeakSanitizer checks)
+}
+
+TEST(ThumbnailWorker, AnAbandonedWorkerStopsReadingAndFreesItsSlot) {
+    // A dying disk: every odd sector fails, so the pass reads sector by sector, for far
+    // longer than the limit. The count outlives the test if the worker does.
+    auto reads = std::make_shared<std::atomic<int>>(0);
+    ThumbnailJob job{[reads](FoundFileRecord&, void* buffer, std::uint64_t at, std::uint64_t size) -> std::uint64_t {
+                         ++*reads;
+                         std::this_thread::sleep_for(1ms);
+                         if (size > 512 || at / 512 % 2 != 0) {
+                             engine::disk::ReadScope::current()->fail({kIoErrorRead, EIO, 1, at});
+                             return 0;
+                         }
+                         std::memset(buffer, 1, size);
+                         return size;
+                     },
+                     renderPictureData, 50ms};
+    EXPECT_EQ(makeThumbnail(recordOf(std::uint64_t{4} << 20), std::move(job)), nullptr);
+    const int readsAtGiveUp = *reads;
+    waitForWorkersToEnd();
+    EXPECT_LE(*reads - readsAtGiveUp, 2);  // the read under way, no more
 }
 
 TEST(ThumbnailWorker, AbandonedWorkersAreCapped) {
