@@ -133,6 +133,7 @@ int PreviewTest::FileOpenViewer(FoundFileRecord* record) {
 
 FoundFileRecord* PreviewTest::FileGetInfo(std::uint32_t low, std::uint32_t high) {
     ++infoCalls;
+    WaitWhileHeld(kLongestViewerHold);
     const auto found = infos.find(std::uint64_t(high) << 32 | low);
     if (found == infos.end()) return nullptr;
     found->second.Name = infoNames[found->first].c_str();

@@ -56,7 +56,8 @@ protected:
     static inline int infoCalls = 0;
 
     // While held, FileGetThumbnail waits in the worker until released (at most
-    // kLongestHold) and FileOpenViewer until released (at most kLongestViewerHold);
+    // kLongestHold), FileOpenViewer and FileGetInfo until released (at most
+    // kLongestViewerHold);
     // ReleaseOneThumbnail lets one call go and holds the next.
     static constexpr std::chrono::minutes kLongestHold{2};
     static constexpr std::chrono::seconds kLongestViewerHold{10};
