@@ -105,6 +105,17 @@ bool PreviewTest::Held() {
     return waiting_ > 0;
 }
 
+void PreviewTest::ProbeWhileHeld(QTimer& probe, std::function<void()> meanwhile) {
+    probe.setInterval(5);
+    QObject::connect(&probe, &QTimer::timeout, [&probe, meanwhile = std::move(meanwhile)] {
+        if (!Held()) return;
+        probe.stop();
+        meanwhile();
+        ReleaseThumbnails();
+    });
+    probe.start();
+}
+
 template <typename Duration>
 void PreviewTest::WaitWhileHeld(Duration longest) {
     std::unique_lock lock(holdMutex_);

@@ -4,10 +4,12 @@
 // viewer, parent records and paths. Every call is counted.
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -68,6 +70,9 @@ protected:
     static bool WaitUntilHeld();
     // Whether a call is waiting in the held engine now.
     static bool Held();
+    // Starts `probe`, which runs `meanwhile` on the window's thread once a call waits in
+    // the held engine, then lets the engine go.
+    static void ProbeWhileHeld(QTimer& probe, std::function<void()> meanwhile);
 
 private:
     static HBITMAP FileGetThumbnail(FoundFileRecord* record);

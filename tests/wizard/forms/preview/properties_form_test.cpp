@@ -156,15 +156,10 @@ TEST_F(PropertiesFormTest, TheParentButtonOpensTheParentsPropertiesOrNothing) {
     HoldThumbnails();
     bool ranWhileHeld = false;
     QTimer probe;
-    probe.setInterval(5);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        if (!Held()) return;
-        probe.stop();
+    ProbeWhileHeld(probe, [&] {
         ranWhileHeld = true;
         form.GeneralFileSpeedButtonClick();
-        ReleaseThumbnails();
     });
-    probe.start();
     QString title, id, location;
     bool gateHeldMeanwhile = true;
     answerNextModalDialog([&](QWidget* dialog) {
