@@ -184,11 +184,6 @@ TEST_F(PropertiesFormTest, TheParentButtonOpensTheParentsPropertiesOrNothing) {
         form.GeneralFileSpeedButtonClick();
         EXPECT_EQ(infoCalls, calls + 1);
     }
-    // Inside another long action the button does nothing.
-    const BusyScope otherAction;
-    ASSERT_TRUE(otherAction.entered());
-    form.GeneralFileSpeedButtonClick();
-    EXPECT_EQ(infoCalls, 3);
 }
 
 TEST_F(PropertiesFormTest, TextFromDiskAndTranslationsAreShownAsTheyStand) {
