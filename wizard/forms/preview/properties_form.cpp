@@ -10,8 +10,12 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
+#include <system_error>
 
+#include "wizard/bridge/busy_gate.h"
 #include "wizard/bridge/engine_api.h"
+#include "wizard/bridge/pumping_call.h"
 #include "wizard/forms/preview/properties_icons.h"
 #include "wizard/forms/widgets/form_widgets.h"
 #include "wizard/help/help_keyword.h"
@@ -69,6 +73,31 @@ QString StatusText(const TBaseElement& element) {
 // The form keeps its width unless its captions (a translation's, or a long id) need more.
 void FitWidth(QDialog& form) {
     form.setFixedWidth(std::max(kFormSize.width(), form.layout()->minimumSize().width()));
+}
+
+// The folder as the engine describes it now, its path asked already; null when the engine
+// has no sound record of it, inside another long action, or when no thread starts. On a
+// dying disk both reads take seconds: they run on a thread of their own while the window
+// keeps handling its events, and touch nothing but this call's own values.
+std::unique_ptr<TBaseElement> ReadFolder(std::uint64_t number, std::shared_ptr<const TRecoveryDrive> drive) {
+    const BusyScope busy;
+    if (!busy.entered()) return nullptr;
+    std::unique_ptr<TBaseElement> folder;
+    try {
+        pumpingCall(
+            [number, &drive, &folder] {
+                const FoundFileRecord* record = engine().FileGetInfo(static_cast<std::uint32_t>(number),
+                                                                     static_cast<std::uint32_t>(number >> 32));
+                if (!record || (record->Flags & kFileDamaged) != 0) return;
+                // The engine reuses its record at the next call: the element copies it now.
+                folder = std::make_unique<TBaseElement>(*record, 0, drive);
+                folder->Path();  // no other thread sees this element before the call ends
+            },
+            busy);
+    } catch (const std::system_error&) {
+        return nullptr;  // no thread could start: the walk up is dropped
+    }
+    return folder;
 }
 
 }  // namespace
@@ -184,13 +213,9 @@ void TPropertiesForm::Fill(TBaseElement& element) {
 
 void TPropertiesForm::GeneralFileSpeedButtonClick() {
     if (!element_) return;
-    const std::uint64_t parent = element_->Record().ParentNumber;
-    const FoundFileRecord* record =
-        engine().FileGetInfo(static_cast<std::uint32_t>(parent), static_cast<std::uint32_t>(parent >> 32));
-    if (!record || (record->Flags & kFileDamaged) != 0) return;
-    // The engine reuses its record at the next call: the element copies it now.
-    TBaseElement folder(*record, 0, element_->Drive());
-    ShowFileProperties(folder, this);
+    // The gate is given back before the folder's dialog opens, so that its own "..." works.
+    const std::unique_ptr<TBaseElement> folder = ReadFolder(element_->Record().ParentNumber, element_->Drive());
+    if (folder) ShowFileProperties(*folder, this);
 }
 
 void TPropertiesForm::HelpButtonClick() { PostHelpKey(this); }

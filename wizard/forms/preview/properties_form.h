@@ -26,7 +26,7 @@ public:
     void Fill(TBaseElement& element);
 
     // Opens the properties of the parent folder; nothing when the engine has no sound
-    // record of it.
+    // record of it or another long action runs.
     void GeneralFileSpeedButtonClick();
     // F1 for the form, which opens its help topic.
     void HelpButtonClick();

@@ -274,16 +274,11 @@ TEST_F(PreviewContentTest, OnADyingDiskPreviewWaitsForTheViewerWithTheWindowHand
     // refused, then the call is let go.
     bool ranWhileHeld = false;
     QTimer probe;
-    probe.setInterval(5);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        if (!Held()) return;
-        probe.stop();
+    ProbeWhileHeld(probe, [&] {
         ranWhileHeld = BusyScope::held();
         SelectRows(page, {0});
         page.MiPreviewClick();
-        ReleaseThumbnails();
     });
-    probe.start();
     page.MiPreviewClick();
     EXPECT_TRUE(ranWhileHeld);
     ASSERT_EQ(viewed.size(), 1u);

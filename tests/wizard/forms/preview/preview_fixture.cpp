@@ -105,6 +105,17 @@ bool PreviewTest::Held() {
     return waiting_ > 0;
 }
 
+void PreviewTest::ProbeWhileHeld(QTimer& probe, std::function<void()> meanwhile) {
+    probe.setInterval(5);
+    QObject::connect(&probe, &QTimer::timeout, [&probe, meanwhile = std::move(meanwhile)] {
+        if (!Held()) return;
+        probe.stop();
+        meanwhile();
+        ReleaseThumbnails();
+    });
+    probe.start();
+}
+
 template <typename Duration>
 void PreviewTest::WaitWhileHeld(Duration longest) {
     std::unique_lock lock(holdMutex_);
@@ -133,6 +144,7 @@ int PreviewTest::FileOpenViewer(FoundFileRecord* record) {
 
 FoundFileRecord* PreviewTest::FileGetInfo(std::uint32_t low, std::uint32_t high) {
     ++infoCalls;
+    WaitWhileHeld(kLongestViewerHold);
     const auto found = infos.find(std::uint64_t(high) << 32 | low);
     if (found == infos.end()) return nullptr;
     found->second.Name = infoNames[found->first].c_str();

@@ -4,10 +4,12 @@
 // viewer, parent records and paths. Every call is counted.
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -56,7 +58,8 @@ protected:
     static inline int infoCalls = 0;
 
     // While held, FileGetThumbnail waits in the worker until released (at most
-    // kLongestHold) and FileOpenViewer until released (at most kLongestViewerHold);
+    // kLongestHold), FileOpenViewer and FileGetInfo until released (at most
+    // kLongestViewerHold);
     // ReleaseOneThumbnail lets one call go and holds the next.
     static constexpr std::chrono::minutes kLongestHold{2};
     static constexpr std::chrono::seconds kLongestViewerHold{10};
@@ -67,6 +70,9 @@ protected:
     static bool WaitUntilHeld();
     // Whether a call is waiting in the held engine now.
     static bool Held();
+    // Starts `probe`, which runs `meanwhile` on the window's thread once a call waits in
+    // the held engine, then lets the engine go.
+    static void ProbeWhileHeld(QTimer& probe, std::function<void()> meanwhile);
 
 private:
     static HBITMAP FileGetThumbnail(FoundFileRecord* record);

@@ -1,13 +1,16 @@
 // The file properties form as filled from elements: size lines, ids, times, icons, the
-// walk to the parent folder, and text from disk shown as it stands.
+// walk to the parent folder (with the window alive while the engine reads), and text from
+// disk shown as it stands.
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include "wizard/bridge/busy_gate.h"
 #include "wizard/forms/preview/preview_fixture.h"
 #include "wizard/forms/preview/properties_form.h"
 #include "wizard/support/modal_dialog_driver.h"
@@ -142,19 +145,37 @@ TEST_F(PropertiesFormTest, TheParentButtonOpensTheParentsPropertiesOrNothing) {
     infos[77] = damaged;
     infoNames[77] = u"broken";
 
+    paths[parent.RecordNumber] = u"C:\\home\\";
+
     auto child = Make({.RecordNumber = 90, .Name = u"deep.txt"});
     child->EngineRecord()->ParentNumber = parent.RecordNumber;
     TPropertiesForm form;
     form.Fill(*child);
-    QString title, id;
+    // A dying disk answers the engine late: meanwhile the window handles its events, and
+    // the button given again (the first read holds the busy gate) asks the engine nothing.
+    HoldThumbnails();
+    bool ranWhileHeld = false;
+    QTimer probe;
+    ProbeWhileHeld(probe, [&] {
+        ranWhileHeld = true;
+        form.GeneralFileSpeedButtonClick();
+    });
+    QString title, id, location;
+    bool gateHeldMeanwhile = true;
     answerNextModalDialog([&](QWidget* dialog) {
         title = dialog->windowTitle();
         id = dialog->findChild<QLabel*>(QStringLiteral("GeneralFileIdEdit"))->text();
+        location = dialog->findChild<QLineEdit*>(QStringLiteral("GeneralFileLocationEdit"))->text();
+        gateHeldMeanwhile = BusyScope::held();
         dialog->close();
     });
     form.findChild<QToolButton*>(QStringLiteral("GeneralFileSpeedButton"))->click();
+    EXPECT_TRUE(ranWhileHeld);
+    EXPECT_EQ(infoCalls, 1);
     EXPECT_EQ(title, QStringLiteral("docs Properties"));
     EXPECT_EQ(id, QStringLiteral("4294967360, parent Id: 5"));
+    EXPECT_EQ(location, QStringLiteral("C:\\home\\"));
+    EXPECT_FALSE(gateHeldMeanwhile) << "the folder's own button walks on";
 
     // No record (a FAT volume) or a damaged one: nothing opens.
     for (const std::uint64_t missing : {std::uint64_t{12345}, std::uint64_t{77}}) {
