@@ -119,18 +119,21 @@ TEST(ThumbnailWorker, AnAbandonedWorkerStopsReadingAndFreesItsSlot) {
 TEST(ThumbnailWorker, AbandonedWorkersAreCapped) {
     std::atomic<bool> release{false};
     std::atomic<int> reads{0};
-    for (int i = 0; i < kMaxLiveWorkers; ++i) {
+    // A worker given up before its first read ends at once; one caught inside its read
+    // keeps its slot until the read returns. Requests go on until every slot is so held.
+    for (int i = 0; i < 2000 && reads < kMaxLiveWorkers; ++i) {
         ThumbnailJob job = waitingJob(release, reads);
-        job.limit = 1ms;
+        job.limit = 5ms;
         EXPECT_EQ(makeThumbnail(recordOf(10), std::move(job)), nullptr);
     }
+    ASSERT_EQ(reads, kMaxLiveWorkers);
     EXPECT_EQ(liveWorkerCount(), kMaxLiveWorkers);
-    for (int i = 0; i < 200 && reads < kMaxLiveWorkers; ++i) std::this_thread::sleep_for(10ms);
-    EXPECT_EQ(makeThumbnail(recordOf(10), waitingJob(release, reads)), nullptr);
-    EXPECT_EQ(reads, kMaxLiveWorkers);  // the request over the cap is not read
+    std::atomic<int> overCapReads{0};
+    EXPECT_EQ(makeThumbnail(recordOf(10), waitingJob(release, overCapReads)), nullptr);
 
     release = true;
     waitForWorkersToEnd();
+    EXPECT_EQ(overCapReads, 0);  // the request over the cap is not read
     const auto file = test_pictures::encodeBmp24(test_pictures::twoBands(4, 4, 1, 2));
     EXPECT_TRUE(Bitmap(makeThumbnail(recordOf(file.size()), jobReading(file))));
 }
